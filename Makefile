@@ -1,0 +1,25 @@
+# Vestra-Dienst: make run | make build | make test | make bench
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run build test setup bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+build:
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: setup build
+	@bash scripts/run.sh $(BUILD_DIR)/vestradienst
+
+test: setup build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: setup build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_dienste
+	@$(BUILD_DIR)/bench_dienste
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test Vestra-Dienst.
+# Skips everything that is already there, so repeated runs are quick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(cmake ninja-build g++ pkg-config fonts-dejavu-core qt6-base-dev qt6-translations-l10n
+  qt6-svg-dev libqt6svg6 libsqlitecpp-dev libxlsxwriter-dev nlohmann-json3-dev libssl-dev libzip-dev
+  libpugixml-dev xvfb xauth x11-utils imagemagick poppler-utils python3-openpyxl)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+# npm usually comes with the machine's Node.js; Debian's package only where it is missing.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Es fehlen Pakete: ${missing[*]}" >&2
+    echo "Bitte als root ausführen (make run / make test)." >&2
+    exit 1
+  fi
+  echo "Installiere: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Source Sans Pro (SIL Open Font License) from the npm registry; never committed.
+FONT_DIR=assets/fonts
+declare -A FACES=([Regular]=Regular [Bold]=Bold [It]=Italic [BoldIt]=BoldItalic)
+need_fonts=0
+for face in "${FACES[@]}"; do
+  [ -s "$FONT_DIR/SourceSansPro-$face.ttf" ] || need_fonts=1
+done
+if [ $need_fonts -eq 1 ]; then
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  (cd "$tmp" && npm pack --silent source-sans-pro@3.6.0 >/dev/null && tar xzf source-sans-pro-3.6.0.tgz)
+  mkdir -p "$FONT_DIR"
+  for src in "${!FACES[@]}"; do
+    cp "$tmp/package/TTF/SourceSansPro-$src.ttf" "$FONT_DIR/SourceSansPro-${FACES[$src]}.ttf"
+  done
+  echo "Schriften installiert: $FONT_DIR"
+fi

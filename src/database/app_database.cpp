@@ -1,0 +1,133 @@
+#include "database/app_database.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "database/executor_io.h"
+
+namespace {
+
+AppDatabase *g_instance = nullptr;
+
+// A locked file makes statements wait this long before they fail.
+constexpr int kBusyTimeoutMs = 2000;
+
+void exec(SQLite::Database &db, const QString &sql)
+{
+    db.exec(sql.toStdString());
+}
+
+void addColumn(SQLite::Database &db, const TableDescriptor &table, const char *column)
+{
+    exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
+                 .arg(table.name, table.columnDefinition(QString::fromLatin1(column))));
+}
+
+}  // namespace
+
+AppDatabase::AppDatabase(QString filePath) : m_filePath(std::move(filePath)) {}
+
+AppDatabase::~AppDatabase()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+AppDatabase *AppDatabase::create(IDocumentsFolder &documents)
+{
+    // Lives until the process ends, like the registry that holds it.
+    g_instance = new AppDatabase(ExecutorIo::databasePath(documents));
+    return g_instance;
+}
+
+AppDatabase *AppDatabase::instance()
+{
+    return g_instance;
+}
+
+void AppDatabase::setInstance(AppDatabase *db)
+{
+    g_instance = db;
+}
+
+SQLite::Database &AppDatabase::connection()
+{
+    if (!m_db) {
+        m_db = std::make_unique<SQLite::Database>(m_filePath.toStdString(),
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    }
+    if (!m_schemaReady) {
+        prepareSchema(*m_db);
+        m_schemaReady = true;
+    }
+    return *m_db;
+}
+
+void AppDatabase::prepareSchema(SQLite::Database &db)
+{
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    if (version == Tables::kSchemaVersion)
+        return;
+    // The whole creation or upgrade, with the new version number, is one transaction: a failing
+    // step leaves the file exactly as it was, so a later start can try again.
+    SQLite::Transaction transaction(db);
+    if (version == 0)
+        createAll(db);
+    else
+        upgrade(db, version);
+    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(Tables::kSchemaVersion));
+    transaction.commit();
+}
+
+void AppDatabase::createAll(SQLite::Database &db)
+{
+    for (const TableDescriptor *table : Tables::all())
+        exec(db, table->createStatement());
+    exec(db, Tables::einstellungenUniqueIndex());
+}
+
+void AppDatabase::upgrade(SQLite::Database &db, int from)
+{
+    const TableDescriptor &einstellungen = Tables::einstellungenTable();
+    const TableDescriptor &benutzer = Tables::benutzerTable();
+    const TableDescriptor &gemeinde = Tables::gemeindeTable();
+    if (from < 2) {
+        addColumn(db, einstellungen, "kmFilterAktiv");
+        addColumn(db, einstellungen, "kmAb");
+        addColumn(db, einstellungen, "kmBis");
+    }
+    if (from < 3)
+        addColumn(db, einstellungen, "themeMode");
+    if (from < 4) {
+        addColumn(db, einstellungen, "updateModus");
+        addColumn(db, einstellungen, "updateUrl");
+    }
+    if (from < 5) {
+        addColumn(db, benutzer, "geburtsdatum");
+        addColumn(db, benutzer, "wochenarbeitszeit");
+    }
+    if (from < 6) {
+        addColumn(db, gemeinde, "arbeitgebernummer");
+        addColumn(db, gemeinde, "personalnummer");
+    }
+    if (from < 7)
+        addColumn(db, einstellungen, "dienstEndeNutzeStartDatum");
+    if (from < 8) {
+        exec(db, QStringLiteral("ALTER TABLE \"einstellungen_table\" ADD COLUMN \"benutzer_id\" INTEGER NULL"));
+        exec(db, Tables::einstellungenUniqueIndex());
+    }
+    if (from < 9) {
+        for (const char *old : {"Benutzer", "EntgeltTabelle", "Gemeinde", "Einstellungen", "Dienste"})
+            exec(db, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(old)));
+        exec(db, QStringLiteral("DROP INDEX IF EXISTS \"einstellungen_benutzer_id_unique\""));
+    }
+    if (from < 10) {
+        exec(db, Tables::appUserTable().createStatement());
+        addColumn(db, benutzer, "owner_id");
+        addColumn(db, gemeinde, "owner_id");
+        addColumn(db, Tables::entgeltTabelleTable(), "owner_id");
+        addColumn(db, Tables::diensteTable(), "owner_id");
+    }
+    if (from < 11)
+        addColumn(db, einstellungen, "owner_id");
+}

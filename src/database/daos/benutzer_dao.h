@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "database/daos/owner_scoped_dao.h"
+#include "models/benutzer.h"
+
+// Musicians (benutzer_table). Every operation is guarded: a failure is logged and yields the fallback.
+class BenutzerDao : public OwnerScopedDao
+{
+public:
+    using OwnerScopedDao::OwnerScopedDao;
+
+    QList<Benutzer> getAll();                       // fallback: empty
+    std::optional<Benutzer> getById(qint64 id);     // fallback: none
+    std::optional<Benutzer> getDefault();           // the flagged musician, else the first; fallback none
+    qint64 insert(const Benutzer &b);               // new key; fallback -1
+    int updateRecord(const Benutzer &b);            // rows changed; fallback 0
+    int countDienste(qint64 id);                    // fallback 0
+    void deleteCascade(qint64 id);                  // services, employer links, then the musician
+    void setDefaultForUser(qint64 id);              // one transaction: clear all flags, set this one
+    void resetAllDefaults();
+    int count();                                    // every row, unscoped; fallback 0
+    int countForOwner(qint64 owner);                // fallback 0
+};

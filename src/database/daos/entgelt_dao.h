@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <optional>
+
+#include "database/daos/owner_scoped_dao.h"
+#include "models/entgelt.h"
+
+// Pay-table entries (entgelt_tabelle_table).
+class EntgeltDao : public OwnerScopedDao
+{
+public:
+    using OwnerScopedDao::OwnerScopedDao;
+
+    QList<Entgelt> getAll();
+    std::optional<Entgelt> getById(qint64 id);
+    qint64 insert(const Entgelt &e);
+    int updateRecord(const Entgelt &e);
+    void setDefault(qint64 id);
+    void resetAllDefaults();
+    QMap<QString, int> countDienste(qint64 id);
+    void deleteCascade(qint64 id);
+    int count();
+    int countForOwner(qint64 owner);
+    // The smallest hour factor of group "D"; none when there is none.
+    std::optional<double> getMinStundenFaktorFuerGruppe();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class IDocumentsFolder;
+
+// Where the database file lives: "zuvuderireroz.db" in the user's documents folder.
+class ExecutorIo
+{
+public:
+    static inline const QString kFileName = QStringLiteral("zuvuderireroz.db");
+    static QString databasePath(IDocumentsFolder &documents);
+};

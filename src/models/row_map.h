@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// A row of a joined read: text keys in a fixed order, raw values. An invalid QVariant stands for none.
+class RowMap
+{
+public:
+    void insert(const QString &key, const QVariant &value)
+    {
+        const qsizetype i = m_keys.indexOf(key);
+        if (i >= 0) {
+            m_values[i] = value;
+            return;
+        }
+        m_keys.append(key);
+        m_values.append(value);
+    }
+    QVariant value(const QString &key) const
+    {
+        const qsizetype i = m_keys.indexOf(key);
+        return i >= 0 ? m_values.at(i) : QVariant();
+    }
+    bool contains(const QString &key) const { return m_keys.contains(key); }
+    const QStringList &keys() const { return m_keys; }
+    const QVariantList &values() const { return m_values; }
+    qsizetype size() const { return m_keys.size(); }
+    bool operator==(const RowMap &) const = default;
+
+private:
+    QStringList m_keys;
+    QVariantList m_values;
+};

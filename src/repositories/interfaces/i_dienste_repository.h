@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "database/daos/dienste_dao.h"
+#include "models/dienst.h"
+#include "models/row_map.h"
+
+class IDiensteRepository
+{
+public:
+    virtual ~IDiensteRepository() = default;
+    virtual qint64 insert(const Dienst &d) = 0;
+    virtual int update(const Dienst &d) = 0;
+    virtual int deleteDienst(qint64 id) = 0;  // "delete" is a keyword in C++
+    virtual int countForBenutzer(qint64 benutzerId) = 0;
+    virtual QList<RowMap> getDiensteAnzeige(qint64 benutzerId) = 0;
+    virtual std::optional<RowMap> getDienstAnzeige(qint64 id) = 0;
+    virtual YearRange getYearRange() = 0;
+};

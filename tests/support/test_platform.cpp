@@ -1,0 +1,61 @@
+#include "support/test_platform.h"
+
+#include <QFile>
+#include <stdexcept>
+
+std::optional<QString> MemoryPreferenceStore::string(const QString &key)
+{
+    if (failAll)
+        throw std::runtime_error("preference store unavailable");
+    if (!values.contains(key))
+        return std::nullopt;
+    return values.value(key).toString();
+}
+
+void MemoryPreferenceStore::setString(const QString &key, const QString &value)
+{
+    if (failAll)
+        throw std::runtime_error("preference store unavailable");
+    values.insert(key, value);
+}
+
+std::optional<bool> MemoryPreferenceStore::boolean(const QString &key)
+{
+    if (failAll)
+        throw std::runtime_error("preference store unavailable");
+    if (!values.contains(key))
+        return std::nullopt;
+    return values.value(key).toBool();
+}
+
+void MemoryPreferenceStore::setBool(const QString &key, bool value)
+{
+    if (failAll)
+        throw std::runtime_error("preference store unavailable");
+    values.insert(key, value);
+}
+
+std::optional<QString> ScriptedFileDialogs::saveFile(const QString &, const QString &suggestedName, const QString &,
+                                                     const QByteArray &bytes)
+{
+    lastSuggestedName = suggestedName;
+    lastSavedBytes = bytes;
+    if (!nextSavePath)
+        return std::nullopt;
+    QFile file(*nextSavePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + nextSavePath->toStdString());
+    return nextSavePath;
+}
+
+std::optional<QByteArray> ScriptedFileDialogs::openFile(const QString &, const QString &)
+{
+    return nextOpenBytes;
+}
+
+TestPlatform::TestPlatform() : documents(m_dir.path()) {}
+
+Platform TestPlatform::platform()
+{
+    return Platform{&documents, &preferences, &fileDialogs, &printDialog, &linkLauncher};
+}
