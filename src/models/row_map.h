@@ -8,6 +8,14 @@
 class RowMap
 {
 public:
+    RowMap() = default;
+    // A whole row at once: values[i] belongs to keys[i]. Reads of many rows share one key list
+    // this way instead of looking up every key of every row.
+    RowMap(QStringList keys, QVariantList values) : m_keys(std::move(keys)), m_values(std::move(values))
+    {
+        Q_ASSERT(m_keys.size() == m_values.size());
+    }
+
     void insert(const QString &key, const QVariant &value)
     {
         const qsizetype i = m_keys.indexOf(key);

@@ -1,0 +1,33 @@
+#include <QApplication>
+
+#include "app/my_app.h"
+#include "database/app_database.h"
+#include "platform/core/desktop_link_launcher.h"
+#include "platform/core/settings_preference_store.h"
+#include "platform/core/standard_documents_folder.h"
+#include "platform/ui/qt_file_dialogs.h"
+#include "providers/registry.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Vestra"));
+    QApplication::setApplicationName(QStringLiteral("VestraDienst"));
+    QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
+    QApplication::setApplicationVersion(QStringLiteral("2.0.0-dev.1"));
+    MyApp::installGermanLocale(app);
+
+    // The platform, the database and the registry live until the process ends.
+    static StandardDocumentsFolder documents;
+    static SettingsPreferenceStore preferences;
+    static QtFileDialogs fileDialogs;
+    static DesktopLinkLauncher linkLauncher;
+    Platform platform{&documents, &preferences, &fileDialogs, nullptr, &linkLauncher};
+
+    AppDatabase *database = AppDatabase::create(documents);
+    static Registry registry(platform, database);
+
+    MyApp myApp(registry, app);
+    myApp.start();
+    return app.exec();
+}

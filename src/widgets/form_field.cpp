@@ -1,0 +1,98 @@
+#include "widgets/form_field.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "widgets/icons.h"
+#include "widgets/theme_colors.h"
+
+FormField::FormField(const QString &label, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = new QLabel(label, this);
+    m_label->setProperty("role", QStringLiteral("fieldLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_edit = new QLineEdit(this);
+    m_edit->setAccessibleName(label);
+    m_label->setBuddy(m_edit);
+    m_error = new QLabel(this);
+    m_error->setProperty("role", QStringLiteral("error"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(4);
+    m_row->addWidget(m_edit, 1);
+    layout->addWidget(m_label);
+    layout->addLayout(m_row);
+    layout->addWidget(m_error);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+}
+
+QString FormField::text() const
+{
+    return m_edit->text();
+}
+
+void FormField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+QString FormField::label() const
+{
+    return m_label->text();
+}
+
+void FormField::setLeadingIcon(const QString &iconName)
+{
+    m_edit->addAction(Icons::icon(iconName, ThemeColors::current().secondaryText), QLineEdit::LeadingPosition);
+}
+
+void FormField::setPasswordMode()
+{
+    // A real button beside the field, so it can be reached with Tab and is announced.
+    m_eye = new QToolButton(this);
+    m_eye->setIconSize(QSize(22, 22));
+    m_eye->setFocusPolicy(Qt::StrongFocus);
+    m_row->addWidget(m_eye);
+    connect(m_eye, &QToolButton::clicked, this, [this] { setPasswordHidden(!m_hidden); });
+    setPasswordHidden(true);
+}
+
+void FormField::setPasswordHidden(bool hidden)
+{
+    m_hidden = hidden;
+    m_edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    if (m_eye) {
+        // A crossed eye while the text is hidden.
+        m_eye->setIcon(Icons::icon(hidden ? QStringLiteral("eye_off") : QStringLiteral("eye"),
+                                   ThemeColors::current().secondaryText));
+        const QString label = hidden ? QStringLiteral("Passwort anzeigen") : QStringLiteral("Passwort verbergen");
+        m_eye->setAccessibleName(label);
+        m_eye->setToolTip(label);
+    }
+}
+
+void FormField::setError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    m_edit->setProperty("invalid", !message.isEmpty());
+    m_edit->style()->unpolish(m_edit);
+    m_edit->style()->polish(m_edit);
+    m_edit->setAccessibleDescription(message);
+}
+
+QString FormField::error() const
+{
+    return m_error->isVisible() ? m_error->text() : QString();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QLineEdit;
+class QToolButton;
+
+// An outlined text field with its label above (the label is the field's buddy, so screen readers
+// announce it) and the validation message in red below.
+class FormField : public QWidget
+{
+    Q_OBJECT
+public:
+    FormField(const QString &label, QWidget *parent = nullptr);
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    QString text() const;
+    void setText(const QString &text);
+    void setLeadingIcon(const QString &iconName);
+    // Hidden text with an eye button at the end that shows or hides it.
+    void setPasswordMode();
+    bool passwordHidden() const { return m_hidden; }
+    QToolButton *passwordToggle() const { return m_eye; }
+    void setPasswordHidden(bool hidden);
+
+    void setError(const QString &message);
+    QString error() const;
+    QString label() const;
+
+signals:
+    void submitted();
+
+private:
+    QLabel *m_label;
+    QLineEdit *m_edit;
+    QLabel *m_error;
+    QHBoxLayout *m_row;
+    QToolButton *m_eye = nullptr;
+    bool m_hidden = false;
+};

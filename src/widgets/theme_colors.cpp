@@ -1,0 +1,51 @@
+#include "widgets/theme_colors.h"
+
+namespace {
+ThemeColors g_current = ThemeColors::light();
+}
+
+ThemeColors ThemeColors::light()
+{
+    ThemeColors c;
+    c.dark = false;
+    c.window = QColor(0xFA, 0xFA, 0xFA);
+    c.surface = QColor(0xFF, 0xFF, 0xFF);
+    c.text = QColor(0x1C, 0x1B, 0x1F);
+    c.secondaryText = QColor(0x49, 0x45, 0x4F);
+    c.primary = QColor(0x15, 0x65, 0xC0);
+    c.save = QColor(0x2E, 0x7D, 0x32);
+    c.onSave = QColor(Qt::white);
+    c.destructive = QColor(0xC6, 0x28, 0x28);
+    c.warning = QColor(0xE6, 0x51, 0x00);
+    c.divider = QColor(0xCA, 0xC4, 0xD0);
+    c.tint = QColor(0xE3, 0xEE, 0xFA);
+    return c;
+}
+
+ThemeColors ThemeColors::darkTheme()
+{
+    ThemeColors c;
+    c.dark = true;
+    c.window = QColor(0x12, 0x12, 0x12);
+    c.surface = QColor(0x1E, 0x1E, 0x1E);
+    c.text = QColor(0xE6, 0xE1, 0xE5);
+    c.secondaryText = QColor(0xCA, 0xC4, 0xD0);
+    c.primary = QColor(0x90, 0xCA, 0xF9);
+    c.save = QColor(0x66, 0xBB, 0x6A);
+    c.onSave = QColor(Qt::black);
+    c.destructive = QColor(0xEF, 0x9A, 0x9A);
+    c.warning = QColor(0xFF, 0xB7, 0x4D);
+    c.divider = QColor(0x49, 0x45, 0x4F);
+    c.tint = QColor(0x26, 0x3A, 0x4F);
+    return c;
+}
+
+const ThemeColors &ThemeColors::current()
+{
+    return g_current;
+}
+
+void ThemeColors::setCurrent(const ThemeColors &colors)
+{
+    g_current = colors;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+
+// The colours of one theme; widgets that paint themselves read the current ones.
+struct ThemeColors
+{
+    bool dark = false;
+    QColor window;
+    QColor surface;
+    QColor text;
+    QColor secondaryText;
+    QColor primary;
+    QColor save;
+    QColor onSave;
+    QColor destructive;
+    QColor warning;
+    QColor divider;
+    QColor tint;  // selected entries, drawer header band
+
+    static ThemeColors light();
+    static ThemeColors darkTheme();
+    // The colours of the theme in use (set by ThemeStyle::apply).
+    static const ThemeColors &current();
+    static void setCurrent(const ThemeColors &colors);
+};

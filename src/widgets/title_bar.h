@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFrame>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// A screen's title bar: optional back arrow, title on the left, icon buttons on the right.
+class TitleBar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TitleBar(const QString &title, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // Shows the back arrow ("Zurück"); clicking it emits backRequested.
+    void setBackVisible(bool visible);
+    // An icon button with an accessible name and tooltip, added at the right edge.
+    QToolButton *addIconButton(const QString &iconName, const QString &accessibleName, const QString &toolTip = QString());
+    void addTrailingWidget(QWidget *widget);
+    // A picture painted behind the bar (stretched to cover it).
+    void setBackgroundPicture(const QString &resourcePath);
+
+signals:
+    void backRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QHBoxLayout *m_layout;
+    QToolButton *m_back;
+    QLabel *m_title;
+    QString m_picture;
+};
