@@ -1,0 +1,304 @@
+#include "database/daos/dienste_dao.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QDate>
+#include <QDateTime>
+#include <stdexcept>
+
+#include "database/app_database.h"
+#include "database/daos/joined_read.h"
+#include "database/daos/sql_values.h"
+#include "database/db_guard.h"
+
+namespace {
+
+// Written for every service, in this order, after the key when the record has one.
+const QStringList &fieldColumns()
+{
+    static const QStringList columns{QStringLiteral("benutzer_id"), QStringLiteral("gemeinde_id"),
+                                     QStringLiteral("entgelt_id"),  QStringLiteral("datum_von"),
+                                     QStringLiteral("datum_bis"),   QStringLiteral("stundenGenau"),
+                                     QStringLiteral("km"),          QStringLiteral("bemerkung")};
+    return columns;
+}
+
+int bindFields(SQLite::Statement &q, int index, const Dienst &d)
+{
+    using SqlValues::bind;
+    bind(q, index++, d.benutzerId);
+    bind(q, index++, d.gemeindeId);
+    bind(q, index++, d.entgeltId);
+    bind(q, index++, d.datumVon);
+    bind(q, index++, d.datumBis);
+    bind(q, index++, d.stundenGenau);
+    bind(q, index++, d.km);
+    bind(q, index++, d.bemerkung);
+    return index;
+}
+
+// A service joined with its musician, employer and pay entry; a service whose partner is missing
+// does not appear.
+const QString kJoin = QStringLiteral(
+    " FROM dienste_table d"
+    " INNER JOIN benutzer_table b ON b.benutzer_id = d.benutzer_id"
+    " INNER JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
+    " INNER JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id");
+
+int yearOf(const SQLite::Statement &q, int index, int currentYear)
+{
+    const std::optional<qint64> ms = SqlValues::optInt64At(q, index);
+    if (!ms)
+        return currentYear;
+    return QDateTime::fromMSecsSinceEpoch(*ms).date().year();
+}
+
+}  // namespace
+
+qint64 DiensteDao::insert(const Dienst &d)
+{
+    return dbGuard(
+        [&] {
+            SQLite::Database &db = m_db.connection();
+            QStringList columns;
+            if (d.diensteId)
+                columns.append(QStringLiteral("dienste_id"));
+            columns += fieldColumns();
+            columns.append(QStringLiteral("owner_id"));
+            SQLite::Statement q(db, SqlValues::insertInto(QStringLiteral("dienste_table"), columns).toStdString());
+            int i = 1;
+            if (d.diensteId)
+                SqlValues::bind(q, i++, *d.diensteId);
+            i = bindFields(q, i, d);
+            SqlValues::bind(q, i, m_ownerId);
+            q.exec();
+            return static_cast<qint64>(db.getLastInsertRowid());
+        },
+        [] { return qint64(-1); });
+}
+
+int DiensteDao::updateRecord(const Dienst &d)
+{
+    return dbGuard(
+        [&] {
+            if (!d.diensteId)
+                throw std::invalid_argument("service to update has no key");
+            // The owner stays as it is: an account changes only its own services, an administrator
+            // corrects a service without taking it over.
+            static const QString sql = SqlValues::updateWhereKey(QStringLiteral("dienste_table"), fieldColumns(),
+                                                                 QStringLiteral("dienste_id"));
+            SQLite::Statement q(m_db.connection(), (sql + ownerCondition()).toStdString());
+            int i = bindFields(q, 1, d);
+            SqlValues::bind(q, i++, *d.diensteId);
+            SqlValues::bindIfPresent(q, i, m_ownerId);
+            return q.exec();
+        },
+        [] { return 0; });
+}
+
+int DiensteDao::deleteRecord(qint64 id)
+{
+    return dbGuard(
+        [&] {
+            SQLite::Statement q(
+                m_db.connection(),
+                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            int i = 1;
+            SqlValues::bind(q, i++, id);
+            SqlValues::bindIfPresent(q, i, m_ownerId);
+            q.exec();
+            // The list screen only needs to know that the statement ran, not whether a row was there.
+            return 1;
+        },
+        [] { return 0; });
+}
+
+int DiensteDao::countForBenutzer(qint64 benutzerId)
+{
+    return dbGuard(
+        [&] {
+            SQLite::Statement q(
+                m_db.connection(),
+                (QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = ?") + ownerCondition())
+                    .toStdString());
+            int i = 1;
+            SqlValues::bind(q, i++, benutzerId);
+            SqlValues::bindIfPresent(q, i, m_ownerId);
+            q.executeStep();
+            return static_cast<int>(SqlValues::int64At(q, 0));
+        },
+        [] { return 0; });
+}
+
+QList<RowMap> DiensteDao::getDiensteAnzeige(qint64 benutzerId)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{
+                QStringLiteral("benutzer_id"), QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
+                QStringLiteral("datum_bis"),   QStringLiteral("NutzerName"), QStringLiteral("GemeindeName"),
+                QStringLiteral("entgelt_id"),  QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
+            static const QString select =
+                QStringLiteral(
+                    "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
+                    "e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
+            q.bind(benutzerId);
+            q.bindIfPresent(m_ownerId);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
+std::optional<RowMap> DiensteDao::getDienstAnzeige(qint64 id)
+{
+    return dbGuard(
+        [&]() -> std::optional<RowMap> {
+            static const QStringList keys{
+                QStringLiteral("benutzer_id"), QStringLiteral("dienste_id"),   QStringLiteral("datum_von"),
+                QStringLiteral("datum_bis"),   QStringLiteral("km"),           QStringLiteral("bemerkung"),
+                QStringLiteral("NutzerName"),  QStringLiteral("GemeindeName"), QStringLiteral("gemeinde_id"),
+                QStringLiteral("entgelt_id"),  QStringLiteral("Dienstart"),    QStringLiteral("gruppe")};
+            static const QString select =
+                QStringLiteral(
+                    "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, "
+                    "b.name, g.name, g.gemeinde_id, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.dienste_id = ?");
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
+            q.bind(id);
+            q.bindIfPresent(m_ownerId);
+            return q.firstRow(keys);
+        },
+        [] { return std::optional<RowMap>(); });
+}
+
+YearRange DiensteDao::getYearRange()
+{
+    const auto currentYear = [] {
+        const int year = QDate::currentDate().year();
+        return YearRange{year, year};
+    };
+    return dbGuard(
+        [&] {
+            // Both bounds come from the start of a service; its end is not consulted.
+            QString sql = QStringLiteral(
+                "SELECT MIN(datum_von) AS min_datum, MAX(datum_von) AS max_datum "
+                "FROM dienste_table");
+            if (m_ownerId)
+                sql += QStringLiteral(" WHERE owner_id = ?");
+            SQLite::Statement q(m_db.connection(), sql.toStdString());
+            int i = 1;
+            SqlValues::bindIfPresent(q, i, m_ownerId);
+            if (!q.executeStep())
+                return currentYear();
+            const int year = QDate::currentDate().year();
+            return YearRange{yearOf(q, 0, year), yearOf(q, 1, year)};
+        },
+        currentYear);
+}
+
+QList<RowMap> DiensteDao::getDiensteFuerExport(qint64 benutzerId, bool isPdf)
+{
+    return dbGuard(
+        [&] {
+            // The office form needs the musician's full name, exam date and the employer's distance;
+            // the list workbook does not.
+            static const QStringList listKeys{
+                QStringLiteral("benutzer_id"),   QStringLiteral("NutzerName"),   QStringLiteral("NutzerOrt"),
+                QStringLiteral("NutzerStrasse"), QStringLiteral("dienste_id"),   QStringLiteral("datum_von"),
+                QStringLiteral("datum_bis"),     QStringLiteral("GemeindeName"), QStringLiteral("entgelt_id"),
+                QStringLiteral("Dienstart"),     QStringLiteral("gruppe")};
+            static const QStringList pdfKeys{
+                QStringLiteral("benutzer_id"),   QStringLiteral("NutzerName"),   QStringLiteral("NutzerOrt"),
+                QStringLiteral("NutzerStrasse"), QStringLiteral("nachname"),     QStringLiteral("vorname"),
+                QStringLiteral("pruefungsjahr"), QStringLiteral("dienste_id"),   QStringLiteral("datum_von"),
+                QStringLiteral("datum_bis"),     QStringLiteral("GemeindeName"), QStringLiteral("km"),
+                QStringLiteral("entgelt_id"),    QStringLiteral("Dienstart"),    QStringLiteral("gruppe")};
+            static const QString listSelect =
+                QStringLiteral(
+                    "SELECT b.benutzer_id, b.name, b.ort, b.strasse, d.dienste_id, d.datum_von, "
+                    "d.datum_bis, g.name, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+            static const QString pdfSelect =
+                QStringLiteral(
+                    "SELECT b.benutzer_id, b.name, b.ort, b.strasse, b.nachname, b.vorname, "
+                    "b.pruefungsjahr, d.dienste_id, d.datum_von, d.datum_bis, g.name, g.km, "
+                    "e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+            JoinedRead q(m_db.connection(),
+                         (isPdf ? pdfSelect : listSelect) + ownerCondition(QStringLiteral("d.owner_id")));
+            q.bind(benutzerId);
+            q.bindIfPresent(m_ownerId);
+            return q.rows(isPdf ? pdfKeys : listKeys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
+QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> from, qint64 benutzerId,
+                                                       std::optional<qint64> to, qint64 gemeindeId,
+                                                       bool includeBemerkung)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("Dienstart"),     QStringLiteral("gruppe"),
+                                          QStringLiteral("stundenFaktor"), QStringLiteral("datum_von"),
+                                          QStringLiteral("datum_bis"),     QStringLiteral("km")};
+            static const QStringList keysWithBemerkung{
+                QStringLiteral("Dienstart"), QStringLiteral("gruppe"),    QStringLiteral("stundenFaktor"),
+                QStringLiteral("datum_von"), QStringLiteral("datum_bis"), QStringLiteral("bemerkung"),
+                QStringLiteral("km")};
+            QString sql = includeBemerkung ? QStringLiteral(
+                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
+                                                 "d.datum_bis, d.bemerkung, d.km")
+                                           : QStringLiteral(
+                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
+                                                 "d.datum_bis, d.km");
+            sql += kJoin + QStringLiteral(" WHERE d.benutzer_id = ? AND d.gemeinde_id = ?") +
+                   ownerCondition(QStringLiteral("d.owner_id"));
+            // Both ends of the period are inclusive; a missing end leaves that side open.
+            if (from)
+                sql += QStringLiteral(" AND d.datum_von >= ?");
+            if (to)
+                sql += QStringLiteral(" AND d.datum_bis <= ?");
+            sql += QStringLiteral(" ORDER BY e.gruppe ASC, d.datum_von ASC");
+            JoinedRead q(m_db.connection(), sql);
+            q.bind(benutzerId);
+            q.bind(gemeindeId);
+            q.bindIfPresent(m_ownerId);
+            q.bindIfPresent(from);
+            q.bindIfPresent(to);
+            return q.rows(includeBemerkung ? keysWithBemerkung : keys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
+QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qint64 benutzerId,
+                                                  std::optional<qint64> to, qint64 gemeindeId)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("AnzABCDid"), QStringLiteral("gruppe"),
+                                          QStringLiteral("name")};
+            QString sql = QStringLiteral(
+                "SELECT COUNT(d.entgelt_id) AS AnzABCDid, e.gruppe, g.name "
+                "FROM dienste_table d, benutzer_table b, gemeinde_table g, entgelt_tabelle_table e "
+                "WHERE b.benutzer_id = ? AND d.gemeinde_id = ? AND d.benutzer_id = b.benutzer_id "
+                "AND d.entgelt_id = e.entgelt_id AND d.gemeinde_id = g.gemeinde_id");
+            if (m_ownerId)
+                sql += QStringLiteral(" AND d.owner_id = ?");
+            if (from)
+                sql += QStringLiteral(" AND d.datum_von >= ?");
+            if (to)
+                sql += QStringLiteral(" AND d.datum_bis <= ?");
+            sql += QStringLiteral(" GROUP BY e.gruppe ORDER BY e.gruppe");
+            JoinedRead q(m_db.connection(), sql);
+            q.bind(benutzerId);
+            q.bind(gemeindeId);
+            q.bindIfPresent(m_ownerId);
+            q.bindIfPresent(from);
+            q.bindIfPresent(to);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}
