@@ -97,34 +97,37 @@ QString ThemeStyle::styleSheet(const ThemeColors &c)
     css += QStringLiteral("QLineEdit[invalid=\"true\"], QComboBox[invalid=\"true\"] { border: 2px solid %1; }\n")
                .arg(destructive);
     css += QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 18px; "
-               "padding: 8px 20px; min-height: 20px; font-weight: 600; }\n")
+               "QPushButton { background: %1; color: %2; border: 2px solid %3; border-radius: 18px; "
+               "padding: 7px 19px; min-height: 20px; font-weight: 600; }\n")
                .arg(surface, primary, divider);
     css += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(rgba(c.primary, 0.08));
-    css += QStringLiteral("QPushButton:focus { border: 2px solid %1; }\n").arg(primary);
+    // Every state keeps a 2 px border, so the focus outline never shifts or clips the label.
+    css += QStringLiteral("QPushButton:focus { border-color: %1; }\n").arg(primary);
     css += QStringLiteral("QPushButton:disabled { color: %1; }\n").arg(rgba(c.text, 0.38));
     css += QStringLiteral(
-               "QPushButton[role=\"primary\"] { background: %1; color: %2; border: none; }\n"
-               "QPushButton[role=\"primary\"]:focus { border: 2px solid %3; }\n"
+               "QPushButton[role=\"primary\"] { background: %1; color: %2; border-color: transparent; }\n"
+               "QPushButton[role=\"primary\"]:focus { border-color: %3; }\n"
                "QPushButton[role=\"primary\"]:disabled { background: %4; color: %5; }\n")
                .arg(primary, c.dark ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"), text,
                     rgba(c.primary, 0.45), c.dark ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"));
     css += QStringLiteral(
-               "QPushButton[role=\"save\"] { background: %1; color: %2; border: none; }\n"
-               "QPushButton[role=\"save\"]:focus { border: 2px solid %3; }\n")
+               "QPushButton[role=\"save\"] { background: %1; color: %2; border-color: transparent; }\n"
+               "QPushButton[role=\"save\"]:focus { border-color: %3; }\n")
                .arg(c.save.name(), c.onSave.name(), text);
     css += QStringLiteral(
-               "QPushButton[role=\"destructive\"] { background: %1; color: %2; border: none; }\n")
-               .arg(destructive, c.dark ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"));
+               "QPushButton[role=\"destructive\"] { background: %1; color: %2; border-color: transparent; }\n"
+               "QPushButton[role=\"destructive\"]:focus { border-color: %3; }\n")
+               .arg(destructive, c.dark ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"), text);
     css += QStringLiteral(
-               "QPushButton[role=\"text\"] { background: transparent; border: none; color: %1; padding: 6px 10px; }\n"
-               "QPushButton[role=\"text\"]:focus { border: 2px solid %1; }\n"
+               "QPushButton[role=\"text\"] { background: transparent; border-color: transparent; color: %1; "
+               "padding: 6px 10px; }\n"
+               "QPushButton[role=\"text\"]:focus { border-color: %1; }\n"
                "QPushButton[role=\"text\"]:hover { background: %2; }\n")
                .arg(primary, rgba(c.primary, 0.08));
     css += QStringLiteral(
-               "QToolButton { background: transparent; border: none; border-radius: 20px; padding: 6px; }\n"
+               "QToolButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 4px; }\n"
                "QToolButton:hover { background: %1; }\n"
-               "QToolButton:focus { border: 2px solid %2; }\n")
+               "QToolButton:focus { border-color: %2; }\n")
                .arg(rgba(c.text, 0.08), primary);
     css += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }\n")
                .arg(c.dark ? QStringLiteral("#E6E1E5") : QStringLiteral("#323232"),

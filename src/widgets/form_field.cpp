@@ -54,7 +54,16 @@ QString FormField::label() const
 
 void FormField::setLeadingIcon(const QString &iconName)
 {
-    m_edit->addAction(Icons::icon(iconName, ThemeColors::current().secondaryText), QLineEdit::LeadingPosition);
+    // A decorative picture beside the field, not an action inside it: screen readers skip it.
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(iconName, ThemeColors::current().secondaryText, 22, devicePixelRatioF()));
+    icon->setAccessibleName(QString());
+    icon->setFocusPolicy(Qt::NoFocus);
+    m_row->insertWidget(0, icon);
+    // Label and message line up with the field, not with the picture.
+    const int indent = 22 + m_row->spacing();
+    m_label->setContentsMargins(indent, 0, 0, 0);
+    m_error->setContentsMargins(indent, 0, 0, 0);
 }
 
 void FormField::setPasswordMode()

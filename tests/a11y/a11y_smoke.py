@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""End-to-end check through the accessibility bus, the way a screen reader user meets the program.
+
+Starts the real program in a virtual X server with a fresh home folder, finds it on the AT-SPI bus,
+checks that every visible input and button carries a name, registers the first account by filling the
+fields and pressing the button through the bus, and checks that the main screen follows.
+Usage: a11y_smoke.py <path to vestradienst>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+NAMED_ROLES = {"text", "password text", "push button", "combo box", "check box", "radio button",
+               "toggle button", "spin button", "menu item", "list item", "page tab"}
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def start_environment(workdir):
+    display = None
+    for number in range(120, 140):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
+            display = ":%d" % number
+            break
+    if display is None:
+        fail("no free X display")
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    env.update({"DISPLAY": display, "HOME": workdir, "XDG_CONFIG_HOME": os.path.join(workdir, ".config"),
+                "XDG_RUNTIME_DIR": workdir, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "NO_AT_BRIDGE": "0"})
+    for _ in range(100):
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        time.sleep(0.1)
+    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if "=" in line and line.startswith("DBUS_SESSION_BUS"):
+            key, value = line.split("=", 1)
+            env[key] = value.rstrip(";").strip("'")
+    return xvfb, env
+
+
+def find_app(pyatspi, name, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and name.lower() in (app.name or "").lower():
+                return app
+        time.sleep(0.3)
+    return None
+
+
+def walk(pyatspi, node, depth=0):
+    if node is None or depth > 60:
+        return
+    try:
+        showing = node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return
+    if showing or depth < 3:
+        yield node
+    for i in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(pyatspi, child, depth + 1)
+
+
+def showing_nodes(pyatspi, app):
+    return [n for n in walk(pyatspi, app) if n.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def unnamed_controls(pyatspi, app):
+    bad = []
+    for node in showing_nodes(pyatspi, app):
+        if node.getRoleName() in NAMED_ROLES and not (node.name or "").strip():
+            bad.append(node.getRoleName())
+    return bad
+
+
+def wait_for(predicate, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(0.3)
+    return None
+
+
+def node_named(pyatspi, app, role, name):
+    for node in showing_nodes(pyatspi, app):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def set_text(node, text):
+    editable = node.queryEditableText()
+    editable.setTextContents(text)
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    workdir = tempfile.mkdtemp(prefix="vestra-a11y-")
+    xvfb, env = start_environment(workdir)
+    os.environ.update({k: v for k, v in env.items() if k.startswith("DBUS") or k in ("DISPLAY",)})
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    app_proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        import pyatspi
+        app = find_app(pyatspi, "VestraDienst")
+        if app is None:
+            fail("the program did not appear on the accessibility bus")
+        frames = [n for n in showing_nodes(pyatspi, app) if n.getRoleName() in ("frame", "filler", "window")]
+        if not any(n.name == "Vestra Dienst" for n in frames):
+            fail("no window titled 'Vestra Dienst'")
+
+        register = wait_for(lambda: node_named(pyatspi, app, "push button", "Noch kein Konto? Registrieren"))
+        if register is None:
+            fail("the login screen offers no registration")
+        bad = unnamed_controls(pyatspi, app)
+        if bad:
+            fail("controls without a name on the login screen: %s" % bad)
+        press(register)
+
+        name_field = wait_for(lambda: node_named(pyatspi, app, "text", "Anzeigename"))
+        if name_field is None:
+            fail("the registration screen did not open")
+        bad = unnamed_controls(pyatspi, app)
+        if bad:
+            fail("controls without a name on the registration screen: %s" % bad)
+        set_text(name_field, "Organistin")
+        set_text(node_named(pyatspi, app, "text", "E-Mail"), "orgel@example.de")
+        set_text(node_named(pyatspi, app, "password text", "Passwort"), "Orgel2024")
+        press(node_named(pyatspi, app, "push button", "Registrieren"))
+
+        def main_screen_reached():
+            for node in showing_nodes(pyatspi, app):
+                if node.getRoleName() == "label" and (node.name or "").startswith("Einrichtung"):
+                    return "setup"
+                if node.getRoleName() == "label" and node.name == "Vestra - Dienste":
+                    return "home"
+            return None
+
+        reached = wait_for(main_screen_reached, timeout=30)
+        if reached is None:
+            fail("after the registration neither the main screen nor the setup wizard came up")
+        bad = unnamed_controls(pyatspi, app)
+        if bad:
+            fail("controls without a name after the registration (%s): %s" % (reached, bad))
+        print("accessibility check passed (%s reached)" % reached)
+        print("1 passed, 0 failed")
+    finally:
+        app_proc.terminate()
+        try:
+            app_proc.wait(5)
+        except subprocess.TimeoutExpired:
+            app_proc.kill()
+        launcher.terminate()
+        if "DBUS_SESSION_BUS_PID" in env:
+            try:
+                os.kill(int(env["DBUS_SESSION_BUS_PID"]), 15)
+            except (OSError, ValueError):
+                pass
+        xvfb.terminate()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
