@@ -22,6 +22,8 @@
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
+#include "screens/setup/setup_wizard_seite.h"
+#include "screens/benutzer/benutzerverwaltung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -40,6 +42,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
     static const QHash<QString, RouteSpec> table{
         {QStringLiteral("/login"), plain<LoginSeite>()},
         {QStringLiteral("/register"), plain<RegisterSeite>()},
+        {QStringLiteral("/setup"), plain<SetupWizardSeite>()},
+        {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
     };

@@ -133,6 +133,13 @@ QString ThemeStyle::styleSheet(const ThemeColors &c)
                .arg(c.dark ? QStringLiteral("#E6E1E5") : QStringLiteral("#323232"),
                     c.dark ? QStringLiteral("#1C1B1F") : QStringLiteral("#FFFFFF"), divider);
     css += QStringLiteral("QDialog { background: %1; }\n").arg(surface);
+    // Highlighted entries of menus and lists keep the normal text colour on a light tint, readable in both themes.
+    css += QStringLiteral(
+               "QMenu { background: %1; border: 1px solid %2; padding: 4px 0; }\n"
+               "QMenu::item { padding: 6px 24px; background: transparent; }\n"
+               "QMenu::item:selected { background: %3; color: %4; }\n"
+               "QAbstractItemView { background: %1; selection-background-color: %3; selection-color: %4; }\n")
+               .arg(surface, divider, c.tint.name(), text);
     css += QStringLiteral("QScrollArea { border: none; background: transparent; }\n");
     css += QStringLiteral("QCheckBox:focus, QRadioButton:focus { color: %1; }\n").arg(primary);
     return css;

@@ -1,5 +1,6 @@
 #include "widgets/title_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,7 @@ TitleBar::TitleBar(const QString &title, QWidget *parent) : QFrame(parent)
     m_layout->setSpacing(4);
     m_back = new QToolButton(this);
     m_back->setIcon(Icons::icon(QStringLiteral("back")));
+    m_icons.append({m_back, QStringLiteral("back")});
     m_back->setIconSize(QSize(24, 24));
     m_back->setAccessibleName(QStringLiteral("Zurück"));
     m_back->setToolTip(QStringLiteral("Zurück"));
@@ -51,11 +53,20 @@ QToolButton *TitleBar::addIconButton(const QString &iconName, const QString &acc
 {
     auto *button = new QToolButton(this);
     button->setIcon(Icons::icon(iconName));
+    m_icons.append({button, iconName});
     button->setIconSize(QSize(24, 24));
     button->setAccessibleName(accessibleName);
     button->setToolTip(toolTip.isEmpty() ? accessibleName : toolTip);
     button->setFocusPolicy(Qt::StrongFocus);
     m_layout->addWidget(button);
+    return button;
+}
+
+QToolButton *TitleBar::addLeadingIconButton(const QString &iconName, const QString &accessibleName)
+{
+    QToolButton *button = addIconButton(iconName, accessibleName);
+    m_layout->removeWidget(button);
+    m_layout->insertWidget(m_layout->indexOf(m_back) + 1, button);
     return button;
 }
 
@@ -68,6 +79,15 @@ void TitleBar::setBackgroundPicture(const QString &resourcePath)
 {
     m_picture = resourcePath;
     update();
+}
+
+void TitleBar::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        for (const auto &[button, name] : std::as_const(m_icons))
+            button->setIcon(Icons::icon(name));
+    }
 }
 
 void TitleBar::paintEvent(QPaintEvent *event)

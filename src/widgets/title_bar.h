@@ -19,6 +19,8 @@ public:
     void setBackVisible(bool visible);
     // An icon button with an accessible name and tooltip, added at the right edge.
     QToolButton *addIconButton(const QString &iconName, const QString &accessibleName, const QString &toolTip = QString());
+    // An icon button at the left edge, before the title (the main screen's menu).
+    QToolButton *addLeadingIconButton(const QString &iconName, const QString &accessibleName);
     void addTrailingWidget(QWidget *widget);
     // A picture painted behind the bar (stretched to cover it).
     void setBackgroundPicture(const QString &resourcePath);
@@ -28,10 +30,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Icons are drawn in the theme's text colour; a theme change redraws them.
+    void changeEvent(QEvent *event) override;
 
 private:
     QHBoxLayout *m_layout;
     QToolButton *m_back;
     QLabel *m_title;
     QString m_picture;
+    QList<QPair<QToolButton *, QString>> m_icons;
 };

@@ -21,6 +21,12 @@ namespace {
 
 const QString kPassword = QStringLiteral("Orgel2024");
 
+// The first account gets id 1; with the wizard dismissed, "/home" stays the main screen.
+void dismissSetupForFirstAccount(AppFixture &f)
+{
+    f.platform.preferences.setBool(QStringLiteral("setup_dismissed_1"), true);
+}
+
 template <typename Screen>
 Screen *currentScreen(AppFixture &f)
 {
@@ -73,6 +79,7 @@ private slots:
     void registrationCreatesTheAdministratorAndSignsIn()
     {
         AppFixture f;
+        dismissSetupForFirstAccount(f);
         f.app->start();
         QTRY_VERIFY(currentScreen<LoginSeite>(f));
         currentScreen<LoginSeite>(f)->registerButton()->click();
@@ -166,6 +173,7 @@ private slots:
     void loginFailureThenSuccess()
     {
         AppFixture f;
+        dismissSetupForFirstAccount(f);
         AppFixture::await(f.auth().registerAccount(QStringLiteral("anna@example.de"), kPassword, QStringLiteral("Anna")));
         f.auth().logout();
         f.app->start();

@@ -30,10 +30,8 @@ RegisterSeite::RegisterSeite(ScreenContext context, QWidget *parent) : QWidget(p
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scaffold = new ScreenScaffold(QStringLiteral("Registrieren"), this, 480);
     outer->addWidget(scaffold);
-    if (m_ctx.navigator.canPop()) {
-        scaffold->titleBar()->setBackVisible(true);
-        connect(scaffold->titleBar(), &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    }
+    m_titleBar = scaffold->titleBar();
+    connect(m_titleBar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
     QToolButton *help = scaffold->titleBar()->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
     connect(help, &QToolButton::clicked, this, [this] {
         AuthHelpDialog dialog(AuthHelpDialog::registerItems(), this);
@@ -101,6 +99,13 @@ RegisterSeite::RegisterSeite(ScreenContext context, QWidget *parent) : QWidget(p
     showState(auth.state());
     setFocusProxy(m_name);
     QTimer::singleShot(0, this, &RegisterSeite::checkAccounts);
+}
+
+void RegisterSeite::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A back arrow only where the screen was pushed above the login screen.
+    m_titleBar->setBackVisible(m_ctx.navigator.canPop() && m_ctx.navigator.currentScreen() == this);
 }
 
 void RegisterSeite::checkAccounts()

@@ -8,6 +8,7 @@ class BusyButton;
 class BusyOverlay;
 class FormField;
 class QLabel;
+class TitleBar;
 struct AuthState;
 
 // Creates the very first account, which becomes the administrator.
@@ -24,6 +25,9 @@ public:
     QLabel *errorLabel() const { return m_error; }
     bool isBusy() const { return m_busy; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void checkAccounts();
     void showState(const AuthState &state);
@@ -38,5 +42,6 @@ private:
     QLabel *m_error;
     BusyButton *m_button;
     BusyOverlay *m_overlay;
+    TitleBar *m_titleBar;
     bool m_busy = false;
 };

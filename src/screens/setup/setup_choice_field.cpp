@@ -1,0 +1,58 @@
+#include "screens/setup/setup_choice_field.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, const QStringList &entries,
+                                   QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = new QLabel(label, this);
+    m_label->setProperty("role", QStringLiteral("fieldLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_combo = new QComboBox(this);
+    m_combo->addItems(entries);
+    m_combo->setPlaceholderText(hint);
+    m_combo->setCurrentIndex(-1);
+    m_combo->setAccessibleName(label);
+    m_label->setBuddy(m_combo);
+    m_error = new QLabel(this);
+    m_error->setProperty("role", QStringLiteral("error"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_label);
+    layout->addWidget(m_combo);
+    layout->addWidget(m_error);
+    setFocusProxy(m_combo);
+}
+
+QString SetupChoiceField::chosen() const
+{
+    return m_combo->currentIndex() < 0 ? QString() : m_combo->currentText();
+}
+
+void SetupChoiceField::setError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    m_combo->setProperty("invalid", !message.isEmpty());
+    m_combo->style()->unpolish(m_combo);
+    m_combo->style()->polish(m_combo);
+    m_combo->setAccessibleDescription(message);
+}
+
+QString SetupChoiceField::error() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+QString SetupChoiceField::label() const
+{
+    return m_label->text();
+}

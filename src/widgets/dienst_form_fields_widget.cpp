@@ -1,0 +1,212 @@
+#include "widgets/dienst_form_fields_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "controllers/editable_text.h"
+#include "widgets/datum_uhrzeit_feld.h"
+#include "widgets/datum_uhrzeit_picker.h"
+#include "widgets/form_field.h"
+
+namespace {
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("fieldLabel"));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *errorLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setProperty("role", QStringLiteral("error"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showError(QLabel *label, QLineEdit *field, const QString &message, const QString &hint)
+{
+    label->setText(message);
+    label->setVisible(!message.isEmpty());
+    if (field->property("invalid").toBool() != !message.isEmpty()) {
+        field->setProperty("invalid", !message.isEmpty());
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
+    field->setAccessibleDescription(message.isEmpty() ? hint : message + QStringLiteral(" ") + hint);
+}
+
+}  // namespace
+
+DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged, DateTimeCallback onEndeChanged,
+                                               EditableText &kmText, EditableText &bemerkungText, QWidget *parent)
+    : QWidget(parent),
+      m_onBeginn(std::move(onBeginnChanged)),
+      m_onEnde(std::move(onEndeChanged)),
+      m_kmText(&kmText),
+      m_bemerkungText(&bemerkungText)
+{
+    setObjectName(QStringLiteral("dienstFormFields"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto *beginnLabel = fieldLabel(QStringLiteral("Dienstbeginn"), this);
+    m_beginn = new DatumUhrzeitFeld(this);
+    m_beginn->setObjectName(QStringLiteral("dienstBeginn"));
+    m_beginn->setAccessibleName(QStringLiteral("Dienstbeginn"));
+    beginnLabel->setBuddy(m_beginn);
+    m_beginnError = errorLabel(this);
+    layout->addWidget(beginnLabel);
+    layout->addWidget(m_beginn);
+    layout->addWidget(m_beginnError);
+    layout->addSpacing(4);
+
+    auto *endeLabel = fieldLabel(QStringLiteral("Dienstende"), this);
+    m_ende = new DatumUhrzeitFeld(this);
+    m_ende->setObjectName(QStringLiteral("dienstEnde"));
+    m_ende->setAccessibleName(QStringLiteral("Dienstende"));
+    endeLabel->setBuddy(m_ende);
+    m_endeError = errorLabel(this);
+    layout->addWidget(endeLabel);
+    layout->addWidget(m_ende);
+    layout->addWidget(m_endeError);
+    layout->addSpacing(4);
+
+    m_km = new FormField(QStringLiteral("Entfernungskilometer"), this);
+    m_km->setObjectName(QStringLiteral("km"));
+    // A number is expected, but anything typed is kept as it is ("ca. 7").
+    m_km->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_km->setText(kmText.text());
+    layout->addWidget(m_km);
+    layout->addSpacing(4);
+
+    auto *bemerkungLabel = fieldLabel(QStringLiteral("Bemerkungen"), this);
+    m_bemerkung = new QPlainTextEdit(this);
+    m_bemerkung->setObjectName(QStringLiteral("bemerkung"));
+    m_bemerkung->setAccessibleName(QStringLiteral("Bemerkungen"));
+    m_bemerkung->setTabChangesFocus(true);
+    m_bemerkung->setPlainText(bemerkungText.text());
+    bemerkungLabel->setBuddy(m_bemerkung);
+    // Room for two lines; a longer remark scrolls.
+    m_bemerkung->ensurePolished();
+    const int lines = m_bemerkung->fontMetrics().lineSpacing() * 2;
+    m_bemerkung->setFixedHeight(lines + int(2 * m_bemerkung->document()->documentMargin()) + 2 * 7 + 2);
+    layout->addWidget(bemerkungLabel);
+    layout->addWidget(m_bemerkung);
+
+    const QString hint = m_beginn->accessibleDescription();
+    m_beginn->setProperty("hint", hint);
+    m_ende->setProperty("hint", hint);
+
+    connect(m_beginn, &DatumUhrzeitFeld::tapped, this, [this] { hand(false, QDateTime::currentDateTime()); });
+    connect(m_ende, &DatumUhrzeitFeld::tapped, this, [this] { hand(true, QDateTime::currentDateTime()); });
+    connect(m_beginn, &DatumUhrzeitFeld::longPressed, this, [this] { pickFor(false, longPressProposal(false)); });
+    connect(m_ende, &DatumUhrzeitFeld::longPressed, this, [this] { pickFor(true, longPressProposal(true)); });
+    connect(m_beginn, &DatumUhrzeitFeld::pickerKeyPressed, this, [this] { pickFor(false, keyboardProposal(false)); });
+    connect(m_ende, &DatumUhrzeitFeld::pickerKeyPressed, this, [this] { pickFor(true, keyboardProposal(true)); });
+
+    // Both directions: typing writes the controller's text, a reset by the controller shows here.
+    connect(m_km->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_kmText)
+            m_kmText->setText(text);
+    });
+    connect(&kmText, &EditableText::changed, m_km->lineEdit(), [this](const QString &text) {
+        if (m_km->text() != text)
+            m_km->setText(text);  // cursor at the end, nothing selected
+    });
+    connect(m_bemerkung, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_bemerkungText && m_bemerkungText->text() != m_bemerkung->toPlainText())
+            m_bemerkungText->setText(m_bemerkung->toPlainText());
+    });
+    connect(&bemerkungText, &EditableText::changed, m_bemerkung, [this](const QString &text) {
+        if (m_bemerkung->toPlainText() != text) {
+            m_bemerkung->setPlainText(text);
+            m_bemerkung->moveCursor(QTextCursor::End);
+        }
+    });
+
+    setTabOrder(m_beginn, m_ende);
+    setTabOrder(m_ende, m_km->lineEdit());
+    setTabOrder(m_km->lineEdit(), m_bemerkung);
+    setFocusProxy(m_beginn);
+}
+
+QLineEdit *DienstFormFieldsWidget::kmEdit() const
+{
+    return m_km->lineEdit();
+}
+
+QString DienstFormFieldsWidget::formatDateTime(const QDateTime &value)
+{
+    return QLocale(QLocale::German).toString(value, QStringLiteral("d. MMMM yyyy HH:mm"));
+}
+
+void DienstFormFieldsWidget::setData(const std::optional<QDateTime> &beginn, const std::optional<QDateTime> &ende,
+                                     bool endeNutzeStartDatum)
+{
+    m_beginnValue = beginn;
+    m_endeValue = ende;
+    m_endeNutztStart = endeNutzeStartDatum;
+    m_beginn->setText(beginn ? formatDateTime(*beginn) : QString());
+    m_ende->setText(ende ? formatDateTime(*ende) : QString());
+}
+
+void DienstFormFieldsWidget::setBeginnError(const QString &message)
+{
+    showError(m_beginnError, m_beginn, message, m_beginn->property("hint").toString());
+}
+
+void DienstFormFieldsWidget::setEndeError(const QString &message)
+{
+    showError(m_endeError, m_ende, message, m_ende->property("hint").toString());
+}
+
+QString DienstFormFieldsWidget::beginnError() const
+{
+    return m_beginnError->text();
+}
+
+QString DienstFormFieldsWidget::endeError() const
+{
+    return m_endeError->text();
+}
+
+QDateTime DienstFormFieldsWidget::longPressProposal(bool ende) const
+{
+    const std::optional<QDateTime> &own = ende ? m_endeValue : m_beginnValue;
+    return own ? *own : QDateTime::currentDateTime();
+}
+
+QDateTime DienstFormFieldsWidget::keyboardProposal(bool ende) const
+{
+    if (ende && m_endeNutztStart)
+        return m_beginnValue ? *m_beginnValue : QDateTime::currentDateTime();
+    return longPressProposal(ende);
+}
+
+void DienstFormFieldsWidget::pickFor(bool ende, const QDateTime &proposal)
+{
+    const QPointer<DienstFormFieldsWidget> self(this);
+    const std::optional<QDateTime> picked = DatumUhrzeitPicker::pick(this, proposal);
+    if (!self || !picked)
+        return;
+    hand(ende, *picked);
+    (ende ? m_ende : m_beginn)->setFocus(Qt::OtherFocusReason);
+}
+
+void DienstFormFieldsWidget::hand(bool ende, const QDateTime &value)
+{
+    const DateTimeCallback &callback = ende ? m_onEnde : m_onBeginn;
+    if (callback)
+        callback(value);
+}

@@ -1,0 +1,136 @@
+#include "widgets/dropdown_field.h"
+
+#include <QBrush>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "widgets/elided_combo_box.h"
+
+DropdownField::DropdownField(const QString &label, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    m_label = new QLabel(label, this);
+    m_label->setProperty("role", QStringLiteral("fieldLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_combo = new ElidedComboBox(this);
+    m_combo->setAccessibleName(label);
+    m_label->setBuddy(m_combo);
+
+    m_error = new QLabel(this);
+    m_error->setProperty("role", QStringLiteral("error"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_counter = new QLabel(this);
+    m_counter->setProperty("role", QStringLiteral("caption"));
+    m_counter->setTextFormat(Qt::PlainText);
+    m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    auto *below = new QHBoxLayout;
+    below->setContentsMargins(4, 0, 4, 0);
+    below->setSpacing(8);
+    below->addWidget(m_error, 1);
+    below->addWidget(m_counter, 0, Qt::AlignTop);
+
+    m_extra = new QVBoxLayout;
+    m_extra->setContentsMargins(0, 0, 0, 0);
+    m_extra->setSpacing(8);
+
+    layout->addWidget(m_label);
+    layout->addWidget(m_combo);
+    layout->addLayout(below);
+    layout->addLayout(m_extra);
+    setFocusProxy(m_combo);
+
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_items.size())
+            emit chosen(m_items.at(index).id);
+        updateToolTip();
+    });
+}
+
+void DropdownField::setItems(const QList<Item> &items, std::optional<qint64> current)
+{
+    const QSignalBlocker blocker(m_combo);
+    if (items != m_items) {
+        m_items = items;
+        m_combo->clear();
+        for (int i = 0; i < items.size(); ++i) {
+            m_combo->addItem(items.at(i).text, items.at(i).id);
+            if (items.at(i).color.isValid())
+                m_combo->setItemData(i, QBrush(items.at(i).color), Qt::ForegroundRole);
+            // The whole text in the list's tooltip, as a long entry is cut in the field.
+            m_combo->setItemData(i, items.at(i).text, Qt::ToolTipRole);
+        }
+    }
+    int index = -1;
+    if (current) {
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (m_items.at(i).id == *current) {
+                index = i;
+                break;
+            }
+        }
+    }
+    m_combo->setCurrentIndex(index);
+    updateToolTip();
+    m_combo->update();
+}
+
+std::optional<qint64> DropdownField::currentId() const
+{
+    const int index = m_combo->currentIndex();
+    if (index < 0 || index >= m_items.size())
+        return std::nullopt;
+    return m_items.at(index).id;
+}
+
+void DropdownField::updateToolTip()
+{
+    const int index = m_combo->currentIndex();
+    // Escaped and wrapped in a paragraph, so that a name that looks like markup is shown as typed.
+    m_combo->setToolTip(index >= 0 ? QStringLiteral("<p>%1</p>").arg(m_combo->itemText(index).toHtmlEscaped())
+                                   : QString());
+}
+
+void DropdownField::setCounterText(const QString &text)
+{
+    m_counter->setText(text);
+}
+
+QString DropdownField::counterText() const
+{
+    return m_counter->text();
+}
+
+void DropdownField::setError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    if (m_combo->property("invalid").toBool() != !message.isEmpty()) {
+        m_combo->setProperty("invalid", !message.isEmpty());
+        m_combo->style()->unpolish(m_combo);
+        m_combo->style()->polish(m_combo);
+    }
+    // Screen readers hear the message (or the count) together with the field.
+    m_combo->setAccessibleDescription(message.isEmpty() ? m_counter->text() : message);
+}
+
+QString DropdownField::error() const
+{
+    return m_error->text();
+}
+
+void DropdownField::setPlaceholder(const QString &text)
+{
+    m_combo->setPlaceholderText(text);
+}
+
+QString DropdownField::label() const
+{
+    return m_label->text();
+}

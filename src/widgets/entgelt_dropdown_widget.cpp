@@ -1,0 +1,174 @@
+#include "widgets/entgelt_dropdown_widget.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "vars_und_consts.h"
+#include "widgets/icons.h"
+#include "widgets/info_bubble.h"
+#include "widgets/theme_colors.h"
+
+namespace {
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QString htmlLines(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+}  // namespace
+
+EntgeltDropdownWidget::EntgeltDropdownWidget(std::function<void(qint64)> onChanged, std::function<void()> onAdd,
+                                             std::function<void()> onImport, QWidget *parent)
+    : DropdownField(QStringLiteral("Vergütungstabelle"), parent)
+{
+    setObjectName(QStringLiteral("entgeltDropdown"));
+    setPlaceholder(QStringLiteral("Keine Vergütung ausgewählt"));
+
+    m_row = new QWidget(this);
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_add = new QPushButton(QStringLiteral("Zufügen"), m_row);
+    m_add->setProperty("role", QStringLiteral("save"));
+    m_oder = new QLabel(QStringLiteral("oder"), m_row);
+    m_oder->setTextFormat(Qt::PlainText);
+    m_import = new QPushButton(QStringLiteral("Import"), m_row);
+    m_import->setAccessibleDescription(QStringLiteral("Fügt die vorgefertigte Vergütungstabelle hinzu"));
+    m_info = new QToolButton(m_row);
+    m_info->setIconSize(QSize(24, 24));
+    m_info->setAccessibleName(QStringLiteral("Information zu Pauschalvergütungen"));
+    m_info->setToolTip(QStringLiteral("Information zu Pauschalvergütungen"));
+    m_info->setFocusPolicy(Qt::StrongFocus);
+    row->addWidget(m_add);
+    row->addWidget(m_oder);
+    row->addWidget(m_import);
+    row->addStretch(1);
+    row->addWidget(m_info);
+    m_row->hide();
+    extraArea()->addWidget(m_row);
+    refreshIcons();
+
+    connect(m_add, &QPushButton::clicked, this, [onAdd] {
+        if (onAdd)
+            onAdd();
+    });
+    connect(m_import, &QPushButton::clicked, this, [onImport] {
+        if (onImport)
+            onImport();
+    });
+    connect(m_info, &QToolButton::clicked, this, &EntgeltDropdownWidget::showInfo);
+    connect(this, &DropdownField::chosen, this, [onChanged](qint64 id) {
+        if (onChanged)
+            onChanged(id);
+    });
+}
+
+QString EntgeltDropdownWidget::validate(std::optional<qint64> auswahl, int itemCount)
+{
+    if (auswahl)
+        return QString();
+    return itemCount == 0 ? QStringLiteral("Keine Vergütung definiert") : QStringLiteral("Keine Vergütung ausgewählt");
+}
+
+QString EntgeltDropdownWidget::counterTextFor(int itemCount)
+{
+    return QStringLiteral("∑ %1 Pauschalvergütung").arg(itemCount);
+}
+
+QString EntgeltDropdownWidget::itemText(const DropDownEntgelte &item)
+{
+    return item.gruppe + QStringLiteral(" | ") + item.artDesDienstes;
+}
+
+double EntgeltDropdownWidget::contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColors &theme)
+{
+    const std::optional<QColor> own = setEntgeltgruppeStyle(gruppe);
+    if (!own)
+        return QColor();
+    QColor color = *own;
+    if (!theme.dark)
+        return color;
+    // Purple, brown and the deep purple accent are too dark on the dark surface: mix in white step
+    // by step until the text reads as well as body text has to.
+    const QColor white(Qt::white);
+    for (int step = 1; step <= 20 && contrast(color, theme.surface) < 4.5; ++step) {
+        const double t = step * 0.05;
+        color = QColor::fromRgbF(float(own->redF() + (white.redF() - own->redF()) * t),
+                                 float(own->greenF() + (white.greenF() - own->greenF()) * t),
+                                 float(own->blueF() + (white.blueF() - own->blueF()) * t));
+    }
+    return color;
+}
+
+QString EntgeltDropdownWidget::infoText(const ThemeColors &theme)
+{
+    const QString heading = QStringLiteral("Pauschalvergütungen\n");
+    const QString intro = QStringLiteral(
+        "Entweder einen selbstdefinierten Eintrag hinzufügen:\nEs öffnet sich eine Eingabemaske, in der dann die Daten "
+        "eingegeben werden können\n\noder:\nman importiert vorgefertigte Datensätze, welche dann in etwa wie folgt "
+        "aussehen:\n");
+    const QString beispiel = QStringLiteral(
+        "A | Hauptgottesdienst mit Taufe, 3,0h\n..| .\nC | Predigtgottesdienst, 2,0h\n..| ...\nI | "
+        "Instrumentalchorprobe 90Min., 2,5h\nV | Vokalchorprobe 90Min., 3,0h\n..| ...\n");
+    const QString schluss = QStringLiteral(
+        "\netc.\n\nDiese Importmöglichkeit besteht solange keinerlei Pauschalvergütung angelegt ist bzw besteht!😎");
+    // The heading in the theme's green (readable in both themes), the example in a small fixed font.
+    return QStringLiteral("<span style=\"color:%1; font-size:20px;\">%2</span>%3"
+                          "<pre style=\"font-family:'DejaVu Sans Mono','Consolas','Courier New',monospace; "
+                          "font-size:9pt; margin:0;\">%4</pre>%5")
+        .arg(theme.save.name(), htmlLines(heading), htmlLines(intro), beispiel.toHtmlEscaped(), htmlLines(schluss));
+}
+
+void EntgeltDropdownWidget::setData(std::optional<qint64> auswahl, const QList<DropDownEntgelte> &items)
+{
+    const ThemeColors &theme = ThemeColors::current();
+    QList<Item> shown;
+    shown.reserve(items.size());
+    for (const DropDownEntgelte &e : items)
+        shown.append(Item{e.id, itemText(e), groupColor(e.gruppe, theme)});
+    setItems(shown, auswahl);
+    setCounterText(counterTextFor(int(items.size())));
+    const std::optional<qint64> value = currentId();
+    setError(validate(value, int(items.size())));
+    m_row->setVisible(!value);
+}
+
+void EntgeltDropdownWidget::showInfo()
+{
+    InfoBubble::showLeftOf(m_info, infoText(ThemeColors::current()), QStringLiteral("Pauschalvergütungen"));
+}
+
+void EntgeltDropdownWidget::refreshIcons()
+{
+    m_add->setIcon(Icons::icon(QStringLiteral("plus"), ThemeColors::current().onSave));
+    m_info->setIcon(Icons::icon(QStringLiteral("info"), ThemeColors::current().primary));
+}
+
+void EntgeltDropdownWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        refreshIcons();
+    DropdownField::changeEvent(event);
+}
