@@ -322,16 +322,12 @@ void AlleDiensteSeite::save()
     if (!valid || !c.canAddRecord() || !hasCurrentMusician())
         return;
 
-    // The controller reports no success; the count of the musician's services tells whether the
-    // service really arrived in the store, so a failed insert is never announced as saved.
-    m_controller->updateDiensteList();
-    const int before = m_controller->diensteCount();
-    m_controller->addRecord();
-    m_controller->updateDiensteList();
-    if (m_controller->diensteCount() <= before) {
+    // A failed insert is never announced as saved; the form keeps what was entered.
+    if (!m_controller->addRecord()) {
         m_ctx.snackBar.showError(QStringLiteral("Der Diensteinsatz konnte nicht gespeichert werden."));
         return;
     }
+    m_controller->updateDiensteList();
     m_controller->resetAll();
     m_showDateErrors = false;
     rebuild();

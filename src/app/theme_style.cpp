@@ -125,7 +125,7 @@ QString ThemeStyle::styleSheet(const ThemeColors &c)
                "QPushButton[role=\"text\"]:hover { background: %2; }\n")
                .arg(primary, rgba(c.primary, 0.08));
     css += QStringLiteral(
-               "QToolButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 4px; }\n"
+               "QToolButton { background: transparent; border: 2px solid transparent; border-radius: 18px; padding: 4px; }\n"
                "QToolButton:hover { background: %1; }\n"
                "QToolButton:focus { border-color: %2; }\n")
                .arg(rgba(c.text, 0.08), primary);

@@ -182,10 +182,10 @@ bool DienstFormController::canAddRecord() const
            m_selectedEntgeltId.has_value() && m_dienstBeginn.has_value() && m_dienstEnde.has_value();
 }
 
-void DienstFormController::addRecord()
+std::optional<qint64> DienstFormController::addRecord()
 {
     if (m_disposed || !canAddRecord())
-        return;
+        return std::nullopt;
 
     Dienst dienst;
     // The shared current musician, not the dropdown's value: the two differ only until the
@@ -201,7 +201,11 @@ void DienstFormController::addRecord()
     // Kilometres as typed ("ca. 7" is a valid entry), remark as typed.
     dienst.km = m_kmText.text();
     dienst.bemerkung = m_bemerkungText.text();
-    m_diensteRepository.insert(dienst);
+    // The store answers a failure with -1; the screen must not announce such a service as saved.
+    const qint64 id = m_diensteRepository.insert(dienst);
+    if (id < 0)
+        return std::nullopt;
+    return id;
 }
 
 void DienstFormController::resetAll()

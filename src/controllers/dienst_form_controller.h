@@ -59,8 +59,9 @@ public:
     // --- entering a Dienst ---
     // True exactly when the current musician, employer, pay entry, start and end are all set.
     bool canAddRecord() const;
-    // Stores the Dienst being entered; without a complete selection nothing is stored.
-    void addRecord();
+    // Stores the Dienst being entered and returns its key; none when nothing was stored (an
+    // incomplete selection, or a store failure).
+    std::optional<qint64> addRecord();
     // Back to the starting values: default choices, no dates, the employer's kilometres, no remark.
     // Does nothing at all while any of the three lists is empty.
     void resetAll();

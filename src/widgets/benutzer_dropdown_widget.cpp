@@ -1,10 +1,8 @@
 #include "widgets/benutzer_dropdown_widget.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/icons.h"
 #include "widgets/theme_colors.h"
 
 BenutzerDropdownWidget::BenutzerDropdownWidget(std::function<void(qint64)> onChanged, std::function<void()> onAdd,
@@ -13,19 +11,11 @@ BenutzerDropdownWidget::BenutzerDropdownWidget(std::function<void(qint64)> onCha
 {
     setObjectName(QStringLiteral("benutzerDropdown"));
     setPlaceholder(QStringLiteral("Benutzer auswählen"));
-    m_add = new QPushButton(QStringLiteral("Benutzer hinzufügen"), this);
-    m_add->setProperty("role", QStringLiteral("save"));
-    m_add->setIcon(Icons::icon(QStringLiteral("person_add"), ThemeColors::current().onSave));
+    m_add =
+        createAddButton(QStringLiteral("Benutzer hinzufügen"), QStringLiteral("person_add"), std::move(onAdd), this);
     m_add->hide();
     extraArea()->addWidget(m_add, 0, Qt::AlignLeft);
-    connect(m_add, &QPushButton::clicked, this, [onAdd] {
-        if (onAdd)
-            onAdd();
-    });
-    connect(this, &DropdownField::chosen, this, [onChanged](qint64 id) {
-        if (onChanged)
-            onChanged(id);
-    });
+    forwardChoice(std::move(onChanged));
 }
 
 QString BenutzerDropdownWidget::validate(std::optional<qint64> auswahl, int itemCount)
@@ -47,18 +37,7 @@ void BenutzerDropdownWidget::setData(std::optional<qint64> auswahl, const QList<
     shown.reserve(items.size());
     for (const DropDownBenutzer &b : items)
         shown.append(Item{b.id, b.name, b.isDefault == 1 ? blue : QColor()});
-    setItems(shown, auswahl);
-    setCounterText(counterTextFor(int(items.size())));
-    // A choice that is not in the list counts as none.
-    const std::optional<qint64> value = currentId();
-    setError(validate(value, int(items.size())));
+    const std::optional<qint64> value =
+        showEntries(shown, auswahl, counterTextFor(int(items.size())), &BenutzerDropdownWidget::validate);
     m_add->setVisible(!value);
-}
-
-void BenutzerDropdownWidget::changeEvent(QEvent *event)
-{
-    // The icon is drawn in the colour of the theme in use and follows a change of theme.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        m_add->setIcon(Icons::icon(QStringLiteral("person_add"), ThemeColors::current().onSave));
-    DropdownField::changeEvent(event);
 }

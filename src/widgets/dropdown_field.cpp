@@ -1,13 +1,17 @@
 #include "widgets/dropdown_field.h"
 
 #include <QBrush>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "widgets/elided_combo_box.h"
+#include "widgets/icons.h"
+#include "widgets/theme_colors.h"
 
 DropdownField::DropdownField(const QString &label, QWidget *parent) : QWidget(parent)
 {
@@ -133,4 +137,48 @@ void DropdownField::setPlaceholder(const QString &text)
 QString DropdownField::label() const
 {
     return m_label->text();
+}
+
+void DropdownField::forwardChoice(std::function<void(qint64)> onChanged)
+{
+    connect(this, &DropdownField::chosen, this, [onChanged = std::move(onChanged)](qint64 id) {
+        if (onChanged)
+            onChanged(id);
+    });
+}
+
+QPushButton *DropdownField::createAddButton(const QString &text, const QString &iconName, std::function<void()> onClick,
+                                            QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setProperty("role", QStringLiteral("save"));
+    button->setIcon(Icons::icon(iconName, ThemeColors::current().onSave));
+    connect(button, &QPushButton::clicked, this, [onClick = std::move(onClick)] {
+        if (onClick)
+            onClick();
+    });
+    m_addButtons.append(AddButton{button, iconName});
+    return button;
+}
+
+std::optional<qint64> DropdownField::showEntries(const QList<Item> &items, std::optional<qint64> auswahl,
+                                                 const QString &counter,
+                                                 QString (*validate)(std::optional<qint64> auswahl, int itemCount))
+{
+    setItems(items, auswahl);
+    setCounterText(counter);
+    // A choice that is not in the list counts as none.
+    const std::optional<qint64> value = currentId();
+    setError(validate(value, int(items.size())));
+    return value;
+}
+
+void DropdownField::changeEvent(QEvent *event)
+{
+    // The icons are drawn in the colour of the theme in use and follow a change of theme.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        for (const AddButton &add : std::as_const(m_addButtons))
+            add.button->setIcon(Icons::icon(add.iconName, ThemeColors::current().onSave));
+    }
+    QWidget::changeEvent(event);
 }

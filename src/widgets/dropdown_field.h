@@ -4,10 +4,12 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class ElidedComboBox;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 // One choice field of the service entry form: the label above (the list's buddy, so screen readers
@@ -54,7 +56,27 @@ protected:
     // Room under the message line for the concrete dropdown's buttons.
     QVBoxLayout *extraArea() const { return m_extra; }
 
+    // Passes the user's choice on to the screen (an empty function: nobody is told).
+    void forwardChoice(std::function<void(qint64)> onChanged);
+    // A button in the colours of saving that offers to add an entry; its icon is drawn in the theme's
+    // colour and follows a change of theme. A click calls onClick (an empty function: nothing happens).
+    // The caller places it.
+    QPushButton *createAddButton(const QString &text, const QString &iconName, std::function<void()> onClick,
+                                 QWidget *parent);
+    // Shows the entries with their count and validates at once (every rebuild shows the message).
+    // Returns the choice as shown: one that is not in the list counts as none.
+    std::optional<qint64> showEntries(const QList<Item> &items, std::optional<qint64> auswahl, const QString &counter,
+                                      QString (*validate)(std::optional<qint64> auswahl, int itemCount));
+
+    void changeEvent(QEvent *event) override;
+
 private:
+    struct AddButton
+    {
+        QPushButton *button;
+        QString iconName;
+    };
+
     void updateToolTip();
 
     QLabel *m_label;
@@ -63,4 +85,5 @@ private:
     QLabel *m_counter;
     QVBoxLayout *m_extra;
     QList<Item> m_items;
+    QList<AddButton> m_addButtons;
 };

@@ -43,8 +43,7 @@ EntgeltDropdownWidget::EntgeltDropdownWidget(std::function<void(qint64)> onChang
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_add = new QPushButton(QStringLiteral("Zufügen"), m_row);
-    m_add->setProperty("role", QStringLiteral("save"));
+    m_add = createAddButton(QStringLiteral("Zufügen"), QStringLiteral("plus"), std::move(onAdd), m_row);
     m_oder = new QLabel(QStringLiteral("oder"), m_row);
     m_oder->setTextFormat(Qt::PlainText);
     m_import = new QPushButton(QStringLiteral("Import"), m_row);
@@ -63,19 +62,12 @@ EntgeltDropdownWidget::EntgeltDropdownWidget(std::function<void(qint64)> onChang
     extraArea()->addWidget(m_row);
     refreshIcons();
 
-    connect(m_add, &QPushButton::clicked, this, [onAdd] {
-        if (onAdd)
-            onAdd();
-    });
     connect(m_import, &QPushButton::clicked, this, [onImport] {
         if (onImport)
             onImport();
     });
     connect(m_info, &QToolButton::clicked, this, &EntgeltDropdownWidget::showInfo);
-    connect(this, &DropdownField::chosen, this, [onChanged](qint64 id) {
-        if (onChanged)
-            onChanged(id);
-    });
+    forwardChoice(std::move(onChanged));
 }
 
 QString EntgeltDropdownWidget::validate(std::optional<qint64> auswahl, int itemCount)
@@ -148,10 +140,8 @@ void EntgeltDropdownWidget::setData(std::optional<qint64> auswahl, const QList<D
     shown.reserve(items.size());
     for (const DropDownEntgelte &e : items)
         shown.append(Item{e.id, itemText(e), groupColor(e.gruppe, theme)});
-    setItems(shown, auswahl);
-    setCounterText(counterTextFor(int(items.size())));
-    const std::optional<qint64> value = currentId();
-    setError(validate(value, int(items.size())));
+    const std::optional<qint64> value =
+        showEntries(shown, auswahl, counterTextFor(int(items.size())), &EntgeltDropdownWidget::validate);
     m_row->setVisible(!value);
 }
 
@@ -162,7 +152,6 @@ void EntgeltDropdownWidget::showInfo()
 
 void EntgeltDropdownWidget::refreshIcons()
 {
-    m_add->setIcon(Icons::icon(QStringLiteral("plus"), ThemeColors::current().onSave));
     m_info->setIcon(Icons::icon(QStringLiteral("info"), ThemeColors::current().primary));
 }
 

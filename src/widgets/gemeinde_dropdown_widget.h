@@ -24,9 +24,6 @@ public:
 
     QPushButton *addButton() const { return m_add; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     QPushButton *m_add;
 };

@@ -617,9 +617,11 @@ private slots:
         controller().bemerkungText().setText(QStringLiteral("Orgel \"neu\"\nzweite Zeile"));
         QVERIFY(controller().canAddRecord());
 
-        controller().addRecord();
+        const std::optional<qint64> id = controller().addRecord();
 
         QCOMPARE(diensteRows(), 1);
+        QVERIFY(id.has_value());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT dienste_id FROM dienste_table")), *id);
         SQLite::Database &sql = m_db->sql();
         SQLite::Statement q(sql,
                             "SELECT benutzer_id, gemeinde_id, entgelt_id, datum_von, datum_bis, stundenGenau, "
@@ -667,7 +669,7 @@ private slots:
             controller().setDienstEnde(std::nullopt);
 
         QVERIFY(!controller().canAddRecord());
-        controller().addRecord();
+        QCOMPARE(controller().addRecord(), std::nullopt);
         QCOMPARE(diensteRows(), 0);
     }
 

@@ -509,6 +509,26 @@ private slots:
         QCOMPARE(snackBar().history().last(), AlleDiensteSeite::kGespeichert);
     }
 
+    void aFailedSaveIsReportedAndKeepsTheForm()
+    {
+        signInAdmin();
+        addCompleteMasterData();
+        AlleDiensteSeite *seite = openScreen();
+        DienstFormFieldsWidget *fields = seite->formFields();
+        // The store refuses every new service, as a full disk or a locked file would.
+        m_f->database.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dienste_table "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        setBothDates(seite);
+        const QString beginn = fields->beginnField()->text();
+        seite->actionButtons()->saveButton()->click();
+
+        QCOMPARE(diensteRows(), 0);
+        QCOMPARE(snackBar().history().last(), QStringLiteral("Der Diensteinsatz konnte nicht gespeichert werden."));
+        QVERIFY(!snackBar().history().contains(AlleDiensteSeite::kGespeichert));
+        QCOMPARE(fields->beginnField()->text(), beginn);
+        QCOMPARE(seite->actionButtons()->listButton()->text(), QStringLiteral("0 Diensteinsätze verwalten."));
+    }
+
     void enterNeverStoresAService_data()
     {
         QTest::addColumn<QString>("field");

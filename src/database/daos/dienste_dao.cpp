@@ -8,34 +8,45 @@
 
 #include "database/app_database.h"
 #include "database/daos/joined_read.h"
+#include "database/daos/master_data_dao.h"
 #include "database/daos/sql_values.h"
 #include "database/db_guard.h"
 
 namespace {
 
-// Written for every service, in this order, after the key when the record has one.
-const QStringList &fieldColumns()
+// The services' own table; its joined reads are written out below.
+struct DiensteRows
 {
-    static const QStringList columns{QStringLiteral("benutzer_id"), QStringLiteral("gemeinde_id"),
-                                     QStringLiteral("entgelt_id"),  QStringLiteral("datum_von"),
-                                     QStringLiteral("datum_bis"),   QStringLiteral("stundenGenau"),
-                                     QStringLiteral("km"),          QStringLiteral("bemerkung")};
-    return columns;
-}
+    using Record = Dienst;
 
-int bindFields(SQLite::Statement &q, int index, const Dienst &d)
-{
-    using SqlValues::bind;
-    bind(q, index++, d.benutzerId);
-    bind(q, index++, d.gemeindeId);
-    bind(q, index++, d.entgeltId);
-    bind(q, index++, d.datumVon);
-    bind(q, index++, d.datumBis);
-    bind(q, index++, d.stundenGenau);
-    bind(q, index++, d.km);
-    bind(q, index++, d.bemerkung);
-    return index;
-}
+    // Written for every service, in this order, after the key when the record has one.
+    static const MasterDataTable &table()
+    {
+        static const MasterDataTable description(
+            QStringLiteral("dienste_table"), QStringLiteral("dienste_id"), QString(),
+            {QStringLiteral("benutzer_id"), QStringLiteral("gemeinde_id"), QStringLiteral("entgelt_id"),
+             QStringLiteral("datum_von"), QStringLiteral("datum_bis"), QStringLiteral("stundenGenau"),
+             QStringLiteral("km"), QStringLiteral("bemerkung")},
+            nullptr, "service to update has no key");
+        return description;
+    }
+
+    static std::optional<qint64> keyOf(const Dienst &d) { return d.diensteId; }
+
+    static int bindFields(SQLite::Statement &q, int index, const Dienst &d)
+    {
+        using SqlValues::bind;
+        bind(q, index++, d.benutzerId);
+        bind(q, index++, d.gemeindeId);
+        bind(q, index++, d.entgeltId);
+        bind(q, index++, d.datumVon);
+        bind(q, index++, d.datumBis);
+        bind(q, index++, d.stundenGenau);
+        bind(q, index++, d.km);
+        bind(q, index++, d.bemerkung);
+        return index;
+    }
+};
 
 // A service joined with its musician, employer and pay entry; a service whose partner is missing
 // does not appear.
@@ -57,43 +68,12 @@ int yearOf(const SQLite::Statement &q, int index, int currentYear)
 
 qint64 DiensteDao::insert(const Dienst &d)
 {
-    return dbGuard(
-        [&] {
-            SQLite::Database &db = m_db.connection();
-            QStringList columns;
-            if (d.diensteId)
-                columns.append(QStringLiteral("dienste_id"));
-            columns += fieldColumns();
-            columns.append(QStringLiteral("owner_id"));
-            SQLite::Statement q(db, SqlValues::insertInto(QStringLiteral("dienste_table"), columns).toStdString());
-            int i = 1;
-            if (d.diensteId)
-                SqlValues::bind(q, i++, *d.diensteId);
-            i = bindFields(q, i, d);
-            SqlValues::bind(q, i, m_ownerId);
-            q.exec();
-            return static_cast<qint64>(db.getLastInsertRowid());
-        },
-        [] { return qint64(-1); });
+    return MasterDataDao<DiensteRows>(*this).insert(d);
 }
 
 int DiensteDao::updateRecord(const Dienst &d)
 {
-    return dbGuard(
-        [&] {
-            if (!d.diensteId)
-                throw std::invalid_argument("service to update has no key");
-            // The owner stays as it is: an account changes only its own services, an administrator
-            // corrects a service without taking it over.
-            static const QString sql = SqlValues::updateWhereKey(QStringLiteral("dienste_table"), fieldColumns(),
-                                                                 QStringLiteral("dienste_id"));
-            SQLite::Statement q(m_db.connection(), (sql + ownerCondition()).toStdString());
-            int i = bindFields(q, 1, d);
-            SqlValues::bind(q, i++, *d.diensteId);
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            return q.exec();
-        },
-        [] { return 0; });
+    return MasterDataDao<DiensteRows>(*this).updateRecord(d);
 }
 
 int DiensteDao::deleteRecord(qint64 id)

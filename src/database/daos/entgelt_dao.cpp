@@ -1,226 +1,108 @@
 #include "database/daos/entgelt_dao.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-#include <stdexcept>
-
-#include "database/app_database.h"
-#include "database/daos/sql_values.h"
-#include "database/db_guard.h"
+#include "database/daos/master_data_dao.h"
 
 namespace {
 
-const QString kTable = QStringLiteral("entgelt_tabelle_table");
-const QString kKey = QStringLiteral("entgelt_id");
-
-// The record's fields after the key, in record order; read and written by position.
-const QStringList &fieldColumns()
+struct EntgeltRows
 {
-    static const QStringList columns{QStringLiteral("gruppe"),        QStringLiteral("artDesDienstes"),
-                                     QStringLiteral("stundenFaktor"), QStringLiteral("backgroundcolor"),
-                                     QStringLiteral("textcolor"),     QStringLiteral("entgeltDefault")};
-    return columns;
-}
+    using Record = Entgelt;
 
-const QString &selectAll()
-{
-    static const QString sql = SqlValues::selectFrom(kTable, QStringList{kKey} + fieldColumns());
-    return sql;
-}
+    static const MasterDataTable &table()
+    {
+        static const MasterDataTable description(
+            QStringLiteral("entgelt_tabelle_table"), QStringLiteral("entgelt_id"), QStringLiteral("entgeltDefault"),
+            {QStringLiteral("gruppe"), QStringLiteral("artDesDienstes"), QStringLiteral("stundenFaktor"),
+             QStringLiteral("backgroundcolor"), QStringLiteral("textcolor"), QStringLiteral("entgeltDefault")},
+            "more than one pay-table row for a single-row read", "pay-table entry to update has no key");
+        return description;
+    }
 
-Entgelt fromRow(const SQLite::Statement &q)
-{
-    using namespace SqlValues;
-    Entgelt e;
-    e.entgeltId = optInt64At(q, 0);
-    e.gruppe = textAt(q, 1);
-    e.artDesDienstes = optTextAt(q, 2);
-    e.stundenFaktor = optDoubleAt(q, 3);
-    e.backgroundcolor = optInt64At(q, 4);
-    e.textcolor = optInt64At(q, 5);
-    e.entgeltDefault = static_cast<int>(int64At(q, 6));
-    return e;
-}
+    static std::optional<qint64> keyOf(const Entgelt &e) { return e.entgeltId; }
 
-// Binds the fields of fieldColumns() from index on; returns the next free index.
-int bindFields(SQLite::Statement &q, int index, const Entgelt &e)
+    static Entgelt fromRow(const SQLite::Statement &q)
+    {
+        using namespace SqlValues;
+        Entgelt e;
+        e.entgeltId = optInt64At(q, 0);
+        e.gruppe = textAt(q, 1);
+        e.artDesDienstes = optTextAt(q, 2);
+        e.stundenFaktor = optDoubleAt(q, 3);
+        e.backgroundcolor = optInt64At(q, 4);
+        e.textcolor = optInt64At(q, 5);
+        e.entgeltDefault = static_cast<int>(int64At(q, 6));
+        return e;
+    }
+
+    // Binds the fields of table().fields from index on; returns the next free index.
+    static int bindFields(SQLite::Statement &q, int index, const Entgelt &e)
+    {
+        using SqlValues::bind;
+        bind(q, index++, e.gruppe);
+        bind(q, index++, e.artDesDienstes);
+        bind(q, index++, e.stundenFaktor);
+        bind(q, index++, e.backgroundcolor);
+        bind(q, index++, e.textcolor);
+        bind(q, index++, e.entgeltDefault);
+        return index;
+    }
+};
+
+MasterDataDao<EntgeltRows> rowsOf(const EntgeltDao &dao)
 {
-    using SqlValues::bind;
-    bind(q, index++, e.gruppe);
-    bind(q, index++, e.artDesDienstes);
-    bind(q, index++, e.stundenFaktor);
-    bind(q, index++, e.backgroundcolor);
-    bind(q, index++, e.textcolor);
-    bind(q, index++, e.entgeltDefault);
-    return index;
+    return MasterDataDao<EntgeltRows>(dao);
 }
 
 }  // namespace
 
 QList<Entgelt> EntgeltDao::getAll()
 {
-    return dbGuard(
-        [&] {
-            SQLite::Statement q(
-                m_db.connection(),
-                (selectAll() + (m_ownerId ? QStringLiteral(" WHERE owner_id = ?") : QString())).toStdString());
-            int i = 1;
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            QList<Entgelt> result;
-            while (q.executeStep())
-                result.append(fromRow(q));
-            return result;
-        },
-        [] { return QList<Entgelt>(); });
+    return rowsOf(*this).getAll();
 }
 
 std::optional<Entgelt> EntgeltDao::getById(qint64 id)
 {
-    return dbGuard(
-        [&]() -> std::optional<Entgelt> {
-            SQLite::Statement q(
-                m_db.connection(),
-                (selectAll() + QStringLiteral(" WHERE entgelt_id = ?") + ownerCondition()).toStdString());
-            int i = 1;
-            SqlValues::bind(q, i++, id);
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            if (!q.executeStep())
-                return std::nullopt;
-            Entgelt e = fromRow(q);
-            if (q.executeStep())
-                throw std::runtime_error("more than one pay-table row for a single-row read");
-            return e;
-        },
-        [] { return std::optional<Entgelt>(); });
+    return rowsOf(*this).getById(id);
 }
 
 qint64 EntgeltDao::insert(const Entgelt &e)
 {
-    return dbGuard(
-        [&] {
-            SQLite::Database &db = m_db.connection();
-            QStringList columns;
-            if (e.entgeltId)
-                columns.append(kKey);
-            columns += fieldColumns();
-            columns.append(QStringLiteral("owner_id"));
-            SQLite::Statement q(db, SqlValues::insertInto(kTable, columns).toStdString());
-            int i = 1;
-            if (e.entgeltId)
-                SqlValues::bind(q, i++, *e.entgeltId);
-            i = bindFields(q, i, e);
-            SqlValues::bind(q, i, m_ownerId);
-            q.exec();
-            return static_cast<qint64>(db.getLastInsertRowid());
-        },
-        [] { return qint64(-1); });
+    return rowsOf(*this).insert(e);
 }
 
 int EntgeltDao::updateRecord(const Entgelt &e)
 {
-    return dbGuard(
-        [&] {
-            if (!e.entgeltId)
-                throw std::invalid_argument("pay-table entry to update has no key");
-            // The owner stays as it is: an account changes only its own rows, an administrator
-            // edits without taking the row over.
-            SQLite::Statement q(
-                m_db.connection(),
-                (SqlValues::updateWhereKey(kTable, fieldColumns(), kKey) + ownerCondition()).toStdString());
-            int i = bindFields(q, 1, e);
-            SqlValues::bind(q, i++, *e.entgeltId);
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            return q.exec();
-        },
-        [] { return 0; });
+    return rowsOf(*this).updateRecord(e);
 }
 
 void EntgeltDao::setDefault(qint64 id)
 {
-    dbGuardVoid([&] {
-        SQLite::Statement q(
-            m_db.connection(),
-            (QStringLiteral("UPDATE entgelt_tabelle_table SET entgeltDefault = 1 WHERE entgelt_id = ?") +
-             ownerCondition())
-                .toStdString());
-        int i = 1;
-        SqlValues::bind(q, i++, id);
-        SqlValues::bindIfPresent(q, i, m_ownerId);
-        q.exec();
-    });
+    rowsOf(*this).setDefault(id);
 }
 
 void EntgeltDao::resetAllDefaults()
 {
-    dbGuardVoid([&] {
-        SQLite::Statement q(
-            m_db.connection(),
-            (QStringLiteral("UPDATE entgelt_tabelle_table SET entgeltDefault = 0 WHERE entgelt_id IS NOT NULL") +
-             ownerCondition())
-                .toStdString());
-        int i = 1;
-        SqlValues::bindIfPresent(q, i, m_ownerId);
-        q.exec();
-    });
+    rowsOf(*this).resetAllDefaults();
 }
 
 QMap<QString, int> EntgeltDao::countDienste(qint64 id)
 {
-    return dbGuard(
-        [&] {
-            // Services without musician count as one musician of their own, as in a set of ids.
-            SQLite::Statement q(m_db.connection(), (QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT benutzer_id) + "
-                                                                   "COALESCE(MAX(benutzer_id IS NULL), 0) "
-                                                                   "FROM dienste_table WHERE entgelt_id = ?") +
-                                                    ownerCondition())
-                                                       .toStdString());
-            int i = 1;
-            SqlValues::bind(q, i++, id);
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            q.executeStep();
-            return QMap<QString, int>{{QStringLiteral("cnt"), static_cast<int>(SqlValues::int64At(q, 0))},
-                                      {QStringLiteral("benutzer"), static_cast<int>(SqlValues::int64At(q, 1))}};
-        },
-        [] {
-            return QMap<QString, int>{{QStringLiteral("cnt"), 0}, {QStringLiteral("benutzer"), 0}};
-        });
+    return rowsOf(*this).countDienste(id);
 }
 
 void EntgeltDao::deleteCascade(qint64 id)
 {
-    dbGuardVoid([&] {
-        SQLite::Database &db = m_db.connection();
-        SQLite::Transaction transaction(db);
-        const auto run = [&](const QString &sql) {
-            SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
-            int i = 1;
-            SqlValues::bind(q, i++, id);
-            SqlValues::bindIfPresent(q, i, m_ownerId);
-            q.exec();
-        };
-        run(QStringLiteral("DELETE FROM dienste_table WHERE entgelt_id = ?"));
-        run(QStringLiteral("DELETE FROM entgelt_tabelle_table WHERE entgelt_id = ?"));
-        transaction.commit();
-    });
+    rowsOf(*this).deleteCascade(id);
 }
 
 int EntgeltDao::count()
 {
-    return dbGuard([&] { return m_db.connection().execAndGet("SELECT COUNT(*) FROM entgelt_tabelle_table").getInt(); },
-                   [] { return 0; });
+    return rowsOf(*this).count();
 }
 
 int EntgeltDao::countForOwner(qint64 owner)
 {
-    return dbGuard(
-        [&] {
-            SQLite::Statement q(m_db.connection(), "SELECT COUNT(*) FROM entgelt_tabelle_table WHERE owner_id = ?");
-            SqlValues::bind(q, 1, owner);
-            q.executeStep();
-            return static_cast<int>(SqlValues::int64At(q, 0));
-        },
-        [] { return 0; });
+    return rowsOf(*this).countForOwner(owner);
 }
 
 std::optional<double> EntgeltDao::getMinStundenFaktorFuerGruppe()

@@ -14,6 +14,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_auth_repository.h"
 #include "screens/auth/account_card.h"
+#include "screens/auth/auth_screen_parts.h"
 #include "screens/auth/auth_help_dialog.h"
 #include "services/session_service.h"
 #include "vars_und_consts.h"
@@ -34,11 +35,8 @@ LoginSeite::LoginSeite(ScreenContext context, QWidget *parent) : QWidget(parent)
     connect(help, &QToolButton::clicked, this, &LoginSeite::showHelp);
 
     QVBoxLayout *col = scaffold->content();
-    auto *heading = new QLabel(QStringLiteral("Vestra-Dienst"), this);
-    heading->setProperty("role", QStringLiteral("heading"));
-    heading->setAlignment(Qt::AlignHCenter);
     col->addSpacing(16);
-    col->addWidget(heading);
+    col->addWidget(AuthScreenParts::heading(this));
     col->addSpacing(16);
 
     m_accountBox = new QWidget(this);
@@ -48,26 +46,14 @@ LoginSeite::LoginSeite(ScreenContext context, QWidget *parent) : QWidget(parent)
     m_accountBox->hide();
     col->addWidget(m_accountBox);
 
-    m_email = new FormField(QStringLiteral("E-Mail"), this);
-    m_email->setLeadingIcon(QStringLiteral("mail"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_email = AuthScreenParts::emailField(this);
     col->addWidget(m_email);
-    m_password = new FormField(QStringLiteral("Passwort"), this);
-    m_password->setLeadingIcon(QStringLiteral("lock"));
-    m_password->setPasswordMode();
+    m_password = AuthScreenParts::passwordField(this);
     col->addWidget(m_password);
-
-    m_error = new QLabel(this);
-    m_error->setProperty("role", QStringLiteral("errorText"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->hide();
+    m_error = AuthScreenParts::stateErrorLabel(this);
     col->addWidget(m_error);
     col->addSpacing(8);
-
-    m_button = new BusyButton(QStringLiteral("Anmelden"), this);
-    m_button->setProperty("role", QStringLiteral("primary"));
-    m_button->setDefault(true);
+    m_button = AuthScreenParts::mainButton(QStringLiteral("Anmelden"), this);
     col->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, &LoginSeite::submit);
     connect(m_email, &FormField::submitted, this, &LoginSeite::submit);
@@ -144,8 +130,7 @@ void LoginSeite::showAccounts(const QList<AppUser> &accounts)
 
 void LoginSeite::showState(const AuthState &state)
 {
-    m_error->setText(state.error.value_or(QString()));
-    m_error->setVisible(state.error.has_value());
+    AuthScreenParts::showStateError(m_error, state.error);
 }
 
 bool LoginSeite::validate()

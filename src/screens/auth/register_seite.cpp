@@ -14,6 +14,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_auth_repository.h"
 #include "screens/auth/auth_help_dialog.h"
+#include "screens/auth/auth_screen_parts.h"
 #include "screens/auth/password_rules.h"
 #include "widgets/busy_button.h"
 #include "widgets/busy_overlay.h"
@@ -39,11 +40,8 @@ RegisterSeite::RegisterSeite(ScreenContext context, QWidget *parent) : QWidget(p
     });
 
     QVBoxLayout *col = scaffold->content();
-    auto *heading = new QLabel(QStringLiteral("Vestra-Dienst"), this);
-    heading->setProperty("role", QStringLiteral("heading"));
-    heading->setAlignment(Qt::AlignHCenter);
     col->addSpacing(16);
-    col->addWidget(heading);
+    col->addWidget(AuthScreenParts::heading(this));
     col->addSpacing(8);
 
     auto *info = new QFrame(this);
@@ -66,26 +64,14 @@ RegisterSeite::RegisterSeite(ScreenContext context, QWidget *parent) : QWidget(p
     m_name = new FormField(QStringLiteral("Anzeigename"), this);
     m_name->setLeadingIcon(QStringLiteral("person"));
     col->addWidget(m_name);
-    m_email = new FormField(QStringLiteral("E-Mail"), this);
-    m_email->setLeadingIcon(QStringLiteral("mail"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_email = AuthScreenParts::emailField(this);
     col->addWidget(m_email);
-    m_password = new FormField(QStringLiteral("Passwort"), this);
-    m_password->setLeadingIcon(QStringLiteral("lock"));
-    m_password->setPasswordMode();
+    m_password = AuthScreenParts::passwordField(this);
     col->addWidget(m_password);
-
-    m_error = new QLabel(this);
-    m_error->setProperty("role", QStringLiteral("errorText"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->hide();
+    m_error = AuthScreenParts::stateErrorLabel(this);
     col->addWidget(m_error);
     col->addSpacing(8);
-
-    m_button = new BusyButton(QStringLiteral("Registrieren"), this);
-    m_button->setProperty("role", QStringLiteral("primary"));
-    m_button->setDefault(true);
+    m_button = AuthScreenParts::mainButton(QStringLiteral("Registrieren"), this);
     col->addWidget(m_button);
     col->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &RegisterSeite::submit);
@@ -124,8 +110,7 @@ void RegisterSeite::checkAccounts()
 
 void RegisterSeite::showState(const AuthState &state)
 {
-    m_error->setText(state.error.value_or(QString()));
-    m_error->setVisible(state.error.has_value());
+    AuthScreenParts::showStateError(m_error, state.error);
 }
 
 bool RegisterSeite::validate()

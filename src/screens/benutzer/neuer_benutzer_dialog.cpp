@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "models/app_user.h"
+#include "widgets/elided_combo_box.h"
 #include "widgets/form_field.h"
 
 NeuerBenutzerDialog::NeuerBenutzerDialog(QWidget *parent)
@@ -24,7 +25,7 @@ NeuerBenutzerDialog::NeuerBenutzerDialog(QWidget *parent)
 
     auto *roleLabel = new QLabel(QStringLiteral("Rolle"), this);
     roleLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    m_role = new QComboBox(this);
+    m_role = new ElidedComboBox(this);
     m_role->addItem(QStringLiteral("Benutzer"), AppUser::kRoleUser);
     m_role->addItem(QStringLiteral("Admin"), AppUser::kRoleAdmin);
     m_role->setCurrentIndex(0);

@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "screens/setup/setup_choice_field.h"
@@ -21,28 +19,8 @@ const QStringList &SetupBenutzerPage::pruefungen()
     return entries;
 }
 
-FormField *SetupBenutzerPage::addField(const QString &label, bool langOnly)
+SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLiteral("Benutzer einrichten"), parent)
 {
-    auto *field = new FormField(label, this);
-    layout()->addWidget(field);
-    if (langOnly)
-        m_langOnly.append(field);
-    return field;
-}
-
-SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : QWidget(parent)
-{
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    auto *heading = new QLabel(QStringLiteral("Benutzer einrichten"), this);
-    heading->setProperty("role", QStringLiteral("heading"));
-    col->addWidget(heading);
-    m_caption = new QLabel(QStringLiteral("Alle Felder (Langfassung)"), this);
-    m_caption->setProperty("role", QStringLiteral("caption"));
-    col->addWidget(m_caption);
-    col->addSpacing(8);
-
     // Created in the order in which they are shown, which is also the order of Tab.
     m_name = addField(QStringLiteral("Vollständiger Name *"), false);
     m_vorname = addField(QStringLiteral("Vorname *"), false);
@@ -60,11 +38,11 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : QWidget(parent)
     rolesRow->addWidget(m_organist);
     rolesRow->addWidget(m_chorleiter);
     rolesRow->addStretch(1);
-    col->addWidget(roles);
+    column()->addWidget(roles);
 
     m_pruefung = new SetupChoiceField(QStringLiteral("Kirchenmusikalische Prüfung *"), QStringLiteral("Bitte wählen …"),
                                       pruefungen(), this);
-    col->addWidget(m_pruefung);
+    column()->addWidget(m_pruefung);
 
     m_stundenSatz = addField(QStringLiteral("Stundensatz (€)"), true);
     SetupInputFilters::decimal(m_stundenSatz->lineEdit());
@@ -83,40 +61,19 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : QWidget(parent)
     m_wochenarbeitszeit = addField(QStringLiteral("Wochenarbeitszeit (h)"), true);
     SetupInputFilters::decimal(m_wochenarbeitszeit->lineEdit());
     m_sonstiges = new SetupTextArea(QStringLiteral("Sonstiges"), this);
-    col->addWidget(m_sonstiges);
-    m_langOnly.append(m_sonstiges);
+    addLangOnly(m_sonstiges);
     m_telefon = addField(QStringLiteral("Telefon"), true);
     m_telefon->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_email = addField(QStringLiteral("E-Mail"), true);
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_bemerkung = new SetupTextArea(QStringLiteral("Bemerkung"), this);
-    col->addWidget(m_bemerkung);
-    m_langOnly.append(m_bemerkung);
+    addLangOnly(m_bemerkung);
 
-    col->addSpacing(16);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    m_back = new QPushButton(QStringLiteral("Zurück"), this);
-    m_back->setAutoDefault(true);
-    m_next = new QPushButton(QStringLiteral("Weiter"), this);
-    m_next->setProperty("role", QStringLiteral("primary"));
-    m_next->setAutoDefault(true);
-    buttons->addWidget(m_back);
-    buttons->addStretch(1);
-    buttons->addWidget(m_next);
-    col->addLayout(buttons);
-    connect(m_back, &QPushButton::clicked, this, &SetupBenutzerPage::backRequested);
-    connect(m_next, &QPushButton::clicked, this, &SetupBenutzerPage::nextRequested);
-
-    setLangform(false);
+    finish();
 }
 
-void SetupBenutzerPage::setLangform(bool lang)
+void SetupBenutzerPage::langformChanged(bool lang)
 {
-    m_lang = lang;
-    m_caption->setVisible(lang);
-    for (QWidget *w : std::as_const(m_langOnly))
-        w->setVisible(lang);
     if (!lang) {
         // A message under a field that is no longer shown would only confuse.
         m_pruefungsjahr->setError(QString());
@@ -133,7 +90,7 @@ bool SetupBenutzerPage::validate()
     const QString nachname = required(m_nachname->text(), QStringLiteral("Nachname erforderlich"));
     const QString pruefung = m_pruefung->chosen().isEmpty() ? QStringLiteral("Prüfung erforderlich") : QString();
     const QString jahrText = m_pruefungsjahr->text();
-    const QString jahr = m_lang && !jahrText.isEmpty() && !SetupWizardSeite::parsePruefungsjahr(jahrText)
+    const QString jahr = isLangform() && !jahrText.isEmpty() && !SetupWizardSeite::parsePruefungsjahr(jahrText)
                              ? QStringLiteral("Jahr (JJJJ) oder Datum (TT.MM.JJJJ) eingeben")
                              : QString();
     m_name->setError(name);
@@ -142,16 +99,17 @@ bool SetupBenutzerPage::validate()
     m_pruefung->setError(pruefung);
     m_pruefungsjahr->setError(jahr);
 
-    m_firstInvalid = nullptr;
+    QWidget *firstInvalid = nullptr;
     const QList<QPair<QWidget *, QString>> inOrder{
         {m_name, name}, {m_vorname, vorname}, {m_nachname, nachname}, {m_pruefung, pruefung}, {m_pruefungsjahr, jahr}};
     for (const auto &[widget, message] : inOrder) {
         if (!message.isEmpty()) {
-            m_firstInvalid = widget;
+            firstInvalid = widget;
             break;
         }
     }
-    return !m_firstInvalid;
+    setFirstInvalid(firstInvalid);
+    return !firstInvalid;
 }
 
 QWidget *SetupBenutzerPage::firstField() const
@@ -161,7 +119,7 @@ QWidget *SetupBenutzerPage::firstField() const
 
 Benutzer SetupBenutzerPage::benutzer() const
 {
-    const bool lang = m_lang;
+    const bool lang = isLangform();
     auto langText = [lang](const QString &text) { return lang ? text : QString(); };
 
     Benutzer b;

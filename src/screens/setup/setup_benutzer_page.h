@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QList>
 #include <QStringList>
-#include <QWidget>
 
 #include "models/benutzer.h"
+#include "screens/setup/setup_form_page.h"
 
 class FormField;
 class QCheckBox;
-class QLabel;
-class QPushButton;
 class SetupChoiceField;
 class SetupTextArea;
 
 // The wizard's musician page. The short form asks for the names, the two roles and the exam; the
 // long form for every column of the musician.
-class SetupBenutzerPage : public QWidget
+class SetupBenutzerPage : public SetupFormPage
 {
     Q_OBJECT
 public:
@@ -23,12 +20,8 @@ public:
 
     explicit SetupBenutzerPage(QWidget *parent = nullptr);
 
-    void setLangform(bool lang);
-    bool isLangform() const { return m_lang; }
-
     // Shows the messages under the fields; true when every shown field passes.
     bool validate();
-    QWidget *firstInvalidField() const { return m_firstInvalid; }
     QWidget *firstField() const;
     // The musician as entered, the new default musician. Fields of the long form count only while it
     // is shown: what the user cannot see is not stored.
@@ -39,19 +32,11 @@ public:
     SetupChoiceField *pruefungField() const { return m_pruefung; }
     SetupTextArea *sonstigesField() const { return m_sonstiges; }
     SetupTextArea *bemerkungField() const { return m_bemerkung; }
-    QPushButton *backButton() const { return m_back; }
-    QPushButton *nextButton() const { return m_next; }
-    QLabel *langCaption() const { return m_caption; }
 
-signals:
-    void backRequested();
-    void nextRequested();
+protected:
+    void langformChanged(bool lang) override;
 
 private:
-    FormField *addField(const QString &label, bool langOnly);
-
-    bool m_lang = false;
-    QLabel *m_caption;
     FormField *m_name;
     FormField *m_vorname;
     FormField *m_nachname;
@@ -70,8 +55,4 @@ private:
     FormField *m_telefon;
     FormField *m_email;
     SetupTextArea *m_bemerkung;
-    QPushButton *m_back;
-    QPushButton *m_next;
-    QList<QWidget *> m_langOnly;
-    QWidget *m_firstInvalid = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "widgets/elided_combo_box.h"
+
 SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, const QStringList &entries,
                                    QWidget *parent)
     : QWidget(parent)
@@ -15,7 +17,8 @@ SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, co
     m_label = new QLabel(label, this);
     m_label->setProperty("role", QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_combo = new QComboBox(this);
+    // The same drop-down as on the main screen: outline without a notch, text cut with an ellipsis.
+    m_combo = new ElidedComboBox(this);
     m_combo->addItems(entries);
     m_combo->setPlaceholderText(hint);
     m_combo->setCurrentIndex(-1);

@@ -1,0 +1,269 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+#include "database/app_database.h"
+#include "database/daos/master_data_table.h"
+#include "database/daos/owner_scoped_dao.h"
+#include "database/daos/sql_values.h"
+#include "database/db_guard.h"
+
+// The operations the tables of musicians, employers and pay entries have in common, written once;
+// the settings use its reads and the services its writes. Traits describes one table:
+//   using Record = ...;
+//   static const MasterDataTable &table();
+//   static Record fromRow(const SQLite::Statement &q);                        // key, then the fields
+//   static int bindFields(SQLite::Statement &q, int index, const Record &r);  // returns the next index
+//   static std::optional<qint64> keyOf(const Record &r);
+// Only what a data-access object calls is compiled, so a read-only table needs no bindFields.
+//
+// A data-access object makes one for a call from itself, so that the owner scope is the one it has
+// at that moment. Every operation is guarded: a failure is logged and yields the fallback.
+template <typename Traits>
+class MasterDataDao : public OwnerScopedDao
+{
+public:
+    using Record = typename Traits::Record;
+
+    explicit MasterDataDao(const OwnerScopedDao &scope) : OwnerScopedDao(scope.database())
+    {
+        setOwnerId(scope.ownerId());
+    }
+
+    QList<Record> getAll()  // fallback: empty
+    {
+        return dbGuard(
+            [&] {
+                SQLite::Statement q(m_db.connection(), (table().selectAll + ownerWhere()).toStdString());
+                int i = 1;
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                QList<Record> result;
+                while (q.executeStep())
+                    result.append(Traits::fromRow(q));
+                return result;
+            },
+            [] { return QList<Record>(); });
+    }
+
+    std::optional<Record> getById(qint64 id) { return getOneWhere(table().key, id); }  // fallback: none
+
+    // The single row whose column equals the value (plain SQL equality: a missing value matches
+    // nothing). A second row means the database is inconsistent and is logged. Fallback: none.
+    template <typename Value>
+    std::optional<Record> getOneWhere(const QString &column, const Value &value)
+    {
+        return dbGuard(
+            [&]() -> std::optional<Record> {
+                SQLite::Statement q(
+                    m_db.connection(),
+                    (table().selectAll + QStringLiteral(" WHERE %1 = ?").arg(column) + ownerCondition()).toStdString());
+                int i = 1;
+                SqlValues::bind(q, i++, value);
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                if (!q.executeStep())
+                    return std::nullopt;
+                Record r = Traits::fromRow(q);
+                if (q.executeStep())
+                    throw std::runtime_error(table().moreThanOneRow);
+                return r;
+            },
+            [] { return std::optional<Record>(); });
+    }
+
+    // The flagged row, else the first one in database order; fallback none.
+    std::optional<Record> getDefault()
+    {
+        return dbGuard(
+            [&]() -> std::optional<Record> {
+                SQLite::Database &db = m_db.connection();
+                {
+                    SQLite::Statement flagged(
+                        db, (table().selectAll + QStringLiteral(" WHERE %1 = 1").arg(table().defaultFlag) +
+                             ownerCondition() + QStringLiteral(" LIMIT 1"))
+                                .toStdString());
+                    int i = 1;
+                    SqlValues::bindIfPresent(flagged, i, m_ownerId);
+                    if (flagged.executeStep())
+                        return Traits::fromRow(flagged);
+                }
+                // No flagged row: the first one in database order stands in.
+                SQLite::Statement first(db,
+                                        (table().selectAll + ownerWhere() + QStringLiteral(" LIMIT 1")).toStdString());
+                int i = 1;
+                SqlValues::bindIfPresent(first, i, m_ownerId);
+                if (first.executeStep())
+                    return Traits::fromRow(first);
+                return std::nullopt;
+            },
+            [] { return std::optional<Record>(); });
+    }
+
+    // The key only when the record brings one; the row belongs to the current owner (none: no owner).
+    qint64 insert(const Record &r)  // new key; fallback -1
+    {
+        return dbGuard(
+            [&] {
+                SQLite::Database &db = m_db.connection();
+                const std::optional<qint64> key = Traits::keyOf(r);
+                SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
+                int i = 1;
+                if (key)
+                    SqlValues::bind(q, i++, *key);
+                i = Traits::bindFields(q, i, r);
+                SqlValues::bind(q, i, m_ownerId);
+                q.exec();
+                return static_cast<qint64>(db.getLastInsertRowid());
+            },
+            [] { return qint64(-1); });
+    }
+
+    int updateRecord(const Record &r)  // rows changed; fallback 0
+    {
+        return dbGuard(
+            [&] {
+                const std::optional<qint64> key = Traits::keyOf(r);
+                if (!key)
+                    throw std::invalid_argument(table().noKey);
+                // The owner stays as it is: an account changes only its own rows, an administrator
+                // edits without taking the row over.
+                SQLite::Statement q(m_db.connection(), (table().updateByKey + ownerCondition()).toStdString());
+                int i = Traits::bindFields(q, 1, r);
+                SqlValues::bind(q, i++, *key);
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                return q.exec();
+            },
+            [] { return 0; });
+    }
+
+    // Marks the row as default; other marks stay.
+    void setDefault(qint64 id)
+    {
+        dbGuardVoid([&] { markDefault(m_db.connection(), id); });
+    }
+
+    // One transaction: clears every mark, then marks this row.
+    void setOnlyDefault(qint64 id)
+    {
+        dbGuardVoid([&] {
+            SQLite::Database &db = m_db.connection();
+            SQLite::Transaction transaction(db);
+            clearDefaults(db);
+            markDefault(db, id);
+            transaction.commit();
+        });
+    }
+
+    void resetAllDefaults()
+    {
+        dbGuardVoid([&] { clearDefaults(m_db.connection()); });
+    }
+
+    // {"cnt": services that refer to the row, "benutzer": distinct musicians among them}
+    QMap<QString, int> countDienste(qint64 id)
+    {
+        return dbGuard(
+            [&] {
+                // Services without musician count as one musician of their own, as in a set of ids.
+                SQLite::Statement q(m_db.connection(), (QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT benutzer_id) + "
+                                                                       "COALESCE(MAX(benutzer_id IS NULL), 0) "
+                                                                       "FROM dienste_table WHERE %1 = ?")
+                                                            .arg(table().key) +
+                                                        ownerCondition())
+                                                           .toStdString());
+                int i = 1;
+                SqlValues::bind(q, i++, id);
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                q.executeStep();
+                return QMap<QString, int>{{QStringLiteral("cnt"), static_cast<int>(SqlValues::int64At(q, 0))},
+                                          {QStringLiteral("benutzer"), static_cast<int>(SqlValues::int64At(q, 1))}};
+            },
+            [] {
+                return QMap<QString, int>{{QStringLiteral("cnt"), 0}, {QStringLiteral("benutzer"), 0}};
+            });
+    }
+
+    // One transaction: the row's services, then each statement of unlink (one placeholder, the id),
+    // then the row itself; each step sees only the owner's rows.
+    void deleteCascade(qint64 id, const QStringList &unlink = {})
+    {
+        dbGuardVoid([&] {
+            SQLite::Database &db = m_db.connection();
+            SQLite::Transaction transaction(db);
+            const auto run = [&](const QString &sql) {
+                SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
+                int i = 1;
+                SqlValues::bind(q, i++, id);
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                q.exec();
+            };
+            run(QStringLiteral("DELETE FROM dienste_table WHERE %1 = ?").arg(table().key));
+            for (const QString &sql : unlink)
+                run(sql);
+            run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table().table, table().key));
+            transaction.commit();
+        });
+    }
+
+    int count()  // every row, unscoped; fallback 0
+    {
+        return dbGuard(
+            [&] {
+                return m_db.connection()
+                    .execAndGet(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table().table).toStdString())
+                    .getInt();
+            },
+            [] { return 0; });
+    }
+
+    int countForOwner(qint64 owner)  // fallback 0
+    {
+        return dbGuard(
+            [&] {
+                SQLite::Statement q(
+                    m_db.connection(),
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE owner_id = ?").arg(table().table).toStdString());
+                SqlValues::bind(q, 1, owner);
+                q.executeStep();
+                return static_cast<int>(SqlValues::int64At(q, 0));
+            },
+            [] { return 0; });
+    }
+
+private:
+    static const MasterDataTable &table() { return Traits::table(); }
+
+    // " WHERE owner_id = ?" when scoped, for statements without a condition of their own.
+    QString ownerWhere() const { return m_ownerId ? QStringLiteral(" WHERE owner_id = ?") : QString(); }
+
+    void clearDefaults(SQLite::Database &db)
+    {
+        SQLite::Statement q(db, (QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 IS NOT NULL")
+                                     .arg(table().table, table().defaultFlag, table().key) +
+                                 ownerCondition())
+                                    .toStdString());
+        int i = 1;
+        SqlValues::bindIfPresent(q, i, m_ownerId);
+        q.exec();
+    }
+
+    void markDefault(SQLite::Database &db, qint64 id)
+    {
+        SQLite::Statement q(
+            db,
+            (QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ?").arg(table().table, table().defaultFlag, table().key) +
+             ownerCondition())
+                .toStdString());
+        int i = 1;
+        SqlValues::bind(q, i++, id);
+        SqlValues::bindIfPresent(q, i, m_ownerId);
+        q.exec();
+    }
+};
