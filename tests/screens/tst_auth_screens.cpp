@@ -161,6 +161,7 @@ private slots:
         QTRY_VERIFY(currentScreen<LoginSeite>(f));
         auto *login = currentScreen<LoginSeite>(f);
         QTRY_COMPARE(login->emailField()->text(), QStringLiteral("Erste@Example.de"));
+        QCOMPARE(login->focusProxy(), login->passwordField());  // the keyboard goes to the password
         QTRY_COMPARE(login->accounts().size(), 1);
         QVERIFY(!login->registerButton()->isVisibleTo(login));
         const auto cards = login->findChildren<AccountCard *>();

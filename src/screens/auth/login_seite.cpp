@@ -84,8 +84,13 @@ LoginSeite::LoginSeite(ScreenContext context, QWidget *parent) : QWidget(parent)
 void LoginSeite::load()
 {
     try {
-        if (const auto last = m_ctx.registry.sessionService().getLastEmail())
+        if (const auto last = m_ctx.registry.sessionService().getLastEmail()) {
             m_email->setText(*last);
+            // The address is there already: the keyboard goes straight to the password.
+            if (m_email->lineEdit()->hasFocus())
+                m_password->lineEdit()->setFocus(Qt::OtherFocusReason);
+            setFocusProxy(m_password);
+        }
     } catch (const std::exception &e) {
         qWarning() << "Letzte E-Mail nicht lesbar:" << e.what();
     }
