@@ -11,41 +11,8 @@
 #include "controllers/editable_text.h"
 #include "widgets/datum_uhrzeit_feld.h"
 #include "widgets/datum_uhrzeit_picker.h"
+#include "widgets/field_parts.h"
 #include "widgets/form_field.h"
-
-namespace {
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setProperty("role", QStringLiteral("fieldLabel"));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *errorLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setProperty("role", QStringLiteral("error"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
-void showError(QLabel *label, QLineEdit *field, const QString &message, const QString &hint)
-{
-    label->setText(message);
-    label->setVisible(!message.isEmpty());
-    if (field->property("invalid").toBool() != !message.isEmpty()) {
-        field->setProperty("invalid", !message.isEmpty());
-        field->style()->unpolish(field);
-        field->style()->polish(field);
-    }
-    field->setAccessibleDescription(message.isEmpty() ? hint : message + QStringLiteral(" ") + hint);
-}
-
-}  // namespace
 
 DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged, DateTimeCallback onEndeChanged,
                                                EditableText &kmText, EditableText &bemerkungText, QWidget *parent)
@@ -60,23 +27,23 @@ DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto *beginnLabel = fieldLabel(QStringLiteral("Dienstbeginn"), this);
+    auto *beginnLabel = FieldParts::label(QStringLiteral("Dienstbeginn"), nullptr, this);
     m_beginn = new DatumUhrzeitFeld(this);
     m_beginn->setObjectName(QStringLiteral("dienstBeginn"));
     m_beginn->setAccessibleName(QStringLiteral("Dienstbeginn"));
     beginnLabel->setBuddy(m_beginn);
-    m_beginnError = errorLabel(this);
+    m_beginnError = FieldParts::errorLabel(this);
     layout->addWidget(beginnLabel);
     layout->addWidget(m_beginn);
     layout->addWidget(m_beginnError);
     layout->addSpacing(4);
 
-    auto *endeLabel = fieldLabel(QStringLiteral("Dienstende"), this);
+    auto *endeLabel = FieldParts::label(QStringLiteral("Dienstende"), nullptr, this);
     m_ende = new DatumUhrzeitFeld(this);
     m_ende->setObjectName(QStringLiteral("dienstEnde"));
     m_ende->setAccessibleName(QStringLiteral("Dienstende"));
     endeLabel->setBuddy(m_ende);
-    m_endeError = errorLabel(this);
+    m_endeError = FieldParts::errorLabel(this);
     layout->addWidget(endeLabel);
     layout->addWidget(m_ende);
     layout->addWidget(m_endeError);
@@ -90,7 +57,7 @@ DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged,
     layout->addWidget(m_km);
     layout->addSpacing(4);
 
-    auto *bemerkungLabel = fieldLabel(QStringLiteral("Bemerkungen"), this);
+    auto *bemerkungLabel = FieldParts::label(QStringLiteral("Bemerkungen"), nullptr, this);
     m_bemerkung = new QPlainTextEdit(this);
     m_bemerkung->setObjectName(QStringLiteral("bemerkung"));
     m_bemerkung->setAccessibleName(QStringLiteral("Bemerkungen"));
@@ -163,12 +130,12 @@ void DienstFormFieldsWidget::setData(const std::optional<QDateTime> &beginn, con
 
 void DienstFormFieldsWidget::setBeginnError(const QString &message)
 {
-    showError(m_beginnError, m_beginn, message, m_beginn->property("hint").toString());
+    FieldParts::showError(m_beginnError, m_beginn, message, m_beginn->property("hint").toString());
 }
 
 void DienstFormFieldsWidget::setEndeError(const QString &message)
 {
-    showError(m_endeError, m_ende, message, m_ende->property("hint").toString());
+    FieldParts::showError(m_endeError, m_ende, message, m_ende->property("hint").toString());
 }
 
 QString DienstFormFieldsWidget::beginnError() const

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/elided_combo_box.h"
+#include "widgets/field_parts.h"
 #include "widgets/icons.h"
 #include "widgets/theme_colors.h"
 
@@ -19,17 +20,11 @@ DropdownField::DropdownField(const QString &label, QWidget *parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    m_label = new QLabel(label, this);
-    m_label->setProperty("role", QStringLiteral("fieldLabel"));
-    m_label->setTextFormat(Qt::PlainText);
     m_combo = new ElidedComboBox(this);
     m_combo->setAccessibleName(label);
-    m_label->setBuddy(m_combo);
+    m_label = FieldParts::label(label, m_combo, this);
 
-    m_error = new QLabel(this);
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
+    m_error = FieldParts::errorLabel(this);
     m_counter = new QLabel(this);
     m_counter->setProperty("role", QStringLiteral("caption"));
     m_counter->setTextFormat(Qt::PlainText);
@@ -113,15 +108,8 @@ QString DropdownField::counterText() const
 
 void DropdownField::setError(const QString &message)
 {
-    m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
-    if (m_combo->property("invalid").toBool() != !message.isEmpty()) {
-        m_combo->setProperty("invalid", !message.isEmpty());
-        m_combo->style()->unpolish(m_combo);
-        m_combo->style()->polish(m_combo);
-    }
-    // Screen readers hear the message (or the count) together with the field.
-    m_combo->setAccessibleDescription(message.isEmpty() ? m_counter->text() : message);
+    // Screen readers hear the message and the count together with the field.
+    FieldParts::showError(m_error, m_combo, message, m_counter->text());
 }
 
 QString DropdownField::error() const

@@ -1,4 +1,5 @@
 #include "widgets/form_field.h"
+#include "widgets/field_parts.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -15,17 +16,10 @@ FormField::FormField(const QString &label, QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(label, this);
-    m_label->setProperty("role", QStringLiteral("fieldLabel"));
-    m_label->setTextFormat(Qt::PlainText);
     m_edit = new QLineEdit(this);
     m_edit->setAccessibleName(label);
-    m_label->setBuddy(m_edit);
-    m_error = new QLabel(this);
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->hide();
+    m_label = FieldParts::label(label, m_edit, this);
+    m_error = FieldParts::errorLabel(this);
     m_row = new QHBoxLayout;
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(4);
@@ -93,12 +87,7 @@ void FormField::setPasswordHidden(bool hidden)
 
 void FormField::setError(const QString &message)
 {
-    m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
-    m_edit->setProperty("invalid", !message.isEmpty());
-    m_edit->style()->unpolish(m_edit);
-    m_edit->style()->polish(m_edit);
-    m_edit->setAccessibleDescription(message);
+    FieldParts::showError(m_error, m_edit, message);
 }
 
 QString FormField::error() const

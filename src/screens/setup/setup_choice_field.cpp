@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/elided_combo_box.h"
+#include "widgets/field_parts.h"
 
 SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, const QStringList &entries,
                                    QWidget *parent)
@@ -14,21 +15,14 @@ SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, co
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(label, this);
-    m_label->setProperty("role", QStringLiteral("fieldLabel"));
-    m_label->setTextFormat(Qt::PlainText);
     // The same drop-down as on the main screen: outline without a notch, text cut with an ellipsis.
     m_combo = new ElidedComboBox(this);
     m_combo->addItems(entries);
     m_combo->setPlaceholderText(hint);
     m_combo->setCurrentIndex(-1);
     m_combo->setAccessibleName(label);
-    m_label->setBuddy(m_combo);
-    m_error = new QLabel(this);
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->hide();
+    m_label = FieldParts::label(label, m_combo, this);
+    m_error = FieldParts::errorLabel(this);
     layout->addWidget(m_label);
     layout->addWidget(m_combo);
     layout->addWidget(m_error);
@@ -42,12 +36,7 @@ QString SetupChoiceField::chosen() const
 
 void SetupChoiceField::setError(const QString &message)
 {
-    m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
-    m_combo->setProperty("invalid", !message.isEmpty());
-    m_combo->style()->unpolish(m_combo);
-    m_combo->style()->polish(m_combo);
-    m_combo->setAccessibleDescription(message);
+    FieldParts::showError(m_error, m_combo, message);
 }
 
 QString SetupChoiceField::error() const

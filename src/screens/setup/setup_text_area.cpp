@@ -5,19 +5,17 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "widgets/field_parts.h"
 SetupTextArea::SetupTextArea(const QString &label, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(label, this);
-    m_label->setProperty("role", QStringLiteral("fieldLabel"));
-    m_label->setTextFormat(Qt::PlainText);
     m_edit = new QPlainTextEdit(this);
     m_edit->setAccessibleName(label);
     m_edit->setTabChangesFocus(true);
     m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_label->setBuddy(m_edit);
+    m_label = FieldParts::label(label, m_edit, this);
     layout->addWidget(m_label);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
