@@ -2,22 +2,26 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test setup bench clean
+.PHONY: run build configure test setup bench clean
 
 setup:
 	@bash scripts/setup.sh
 
-build:
+configure:
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The program only; the test programs are built by make test.
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vestradienst
 
 run: setup build
 	@bash scripts/run.sh $(BUILD_DIR)/vestradienst
 
-test: setup build
+test: setup configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: setup build
+bench: setup configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_dienste
 	@$(BUILD_DIR)/bench_dienste
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build g++ pkg-config fonts-dejavu-core qt6-base-dev qt6-translations-l10n
+PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev qt6-translations-l10n
   qt6-svg-dev libqt6svg6 libsqlitecpp-dev libxlsxwriter-dev nlohmann-json3-dev libssl-dev libzip-dev
   libpugixml-dev xvfb xauth x11-utils imagemagick poppler-utils python3-openpyxl
   dbus-x11 at-spi2-core python3-pyatspi)

@@ -79,21 +79,36 @@ def walk(pyatspi, node, depth=0):
 
 
 def showing_nodes(pyatspi, app):
-    return [n for n in walk(pyatspi, app) if n.getState().contains(pyatspi.STATE_SHOWING)]
+    nodes = []
+    for n in walk(pyatspi, app):
+        try:
+            if n.getState().contains(pyatspi.STATE_SHOWING):
+                nodes.append(n)
+        except Exception:
+            # The screen changed while it was read: the object is gone.
+            continue
+    return nodes
 
 
 def unnamed_controls(pyatspi, app):
     bad = []
     for node in showing_nodes(pyatspi, app):
-        if node.getRoleName() in NAMED_ROLES and not (node.name or "").strip():
-            bad.append(node.getRoleName())
+        try:
+            if node.getRoleName() in NAMED_ROLES and not (node.name or "").strip():
+                bad.append(node.getRoleName())
+        except Exception:
+            continue
     return bad
 
 
 def wait_for(predicate, timeout=20):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        result = predicate()
+        try:
+            result = predicate()
+        except Exception:
+            # An object vanished while a screen was replaced; read the tree again.
+            result = None
         if result:
             return result
         time.sleep(0.3)

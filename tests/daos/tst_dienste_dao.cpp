@@ -367,17 +367,23 @@ void TestDiensteDao::employerExportRows_data()
     QTest::addColumn<Owner>("scope");
     QTest::addColumn<bool>("bemerkung");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("bisAufBeginn");
     // Services of m at g: A 100-150, A 300-350, B 200-250, B 50-80, and A 120-130 of account 3.
     QTest::newRow("no period: group A before B, each by start")
-        << Bound() << Bound() << Owner(2) << false << QStringList{"A:100", "A:300", "B:50", "B:200"};
+        << Bound() << Bound() << Owner(2) << false << QStringList{"A:100", "A:300", "B:50", "B:200"} << false;
     QTest::newRow("from only, inclusive")
-        << Bound(200) << Bound() << Owner(2) << false << QStringList{"A:300", "B:200"};
+        << Bound(200) << Bound() << Owner(2) << false << QStringList{"A:300", "B:200"} << false;
     QTest::newRow("to only, inclusive") << Bound() << Bound(250) << Owner(2) << false
-                                        << QStringList{"A:100", "B:50", "B:200"};
+                                        << QStringList{"A:100", "B:50", "B:200"} << false;
     QTest::newRow("both bounds, with remark")
-        << Bound(100) << Bound(250) << Owner(2) << true << QStringList{"A:100", "B:200"};
+        << Bound(100) << Bound(250) << Owner(2) << true << QStringList{"A:100", "B:200"} << false;
     QTest::newRow("administrator sees every owner")
-        << Bound() << Bound(150) << Owner() << false << QStringList{"A:100", "A:120", "B:50"};
+        << Bound() << Bound(150) << Owner() << false << QStringList{"A:100", "A:120", "B:50"} << false;
+    // A service that starts inside and ends after the upper bound belongs to the period by its start.
+    QTest::newRow("upper bound on the start") << Bound(100) << Bound(300) << Owner(2) << false
+                                              << QStringList{"A:100", "A:300", "B:200"} << true;
+    QTest::newRow("upper bound on the end") << Bound(100) << Bound(300) << Owner(2) << false
+                                            << QStringList{"A:100", "B:200"} << false;
 }
 
 void TestDiensteDao::employerExportRows()
@@ -387,6 +393,7 @@ void TestDiensteDao::employerExportRows()
     QFETCH(Owner, scope);
     QFETCH(bool, bemerkung);
     QFETCH(QStringList, expected);
+    QFETCH(bool, bisAufBeginn);
     FixtureRows::dienst(*m_t, {m_m, m_g, m_b, 200, 250, 2, QStringLiteral("4"), QStringLiteral("Probe")});
     FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 300, 350, 2});
     FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 100, 150, 2, QStringLiteral("12,5")});
@@ -397,7 +404,7 @@ void TestDiensteDao::employerExportRows()
 
     DiensteDao dao(m_t->db());
     dao.setOwnerId(scope);
-    const QList<RowMap> rows = dao.getDiensteFuerGemeindeExport(from, m_m, to, m_g, bemerkung);
+    const QList<RowMap> rows = dao.getDiensteFuerGemeindeExport(from, m_m, to, m_g, bemerkung, bisAufBeginn);
     QCOMPARE(groupAndStart(rows), expected);
     const QStringList keys =
         bemerkung ? QStringList{"Dienstart", "gruppe", "stundenFaktor", "datum_von", "datum_bis", "bemerkung", "km"}
@@ -421,17 +428,22 @@ void TestDiensteDao::groupCounts_data()
     QTest::addColumn<Bound>("to");
     QTest::addColumn<Owner>("scope");
     QTest::addColumn<QList<QVariantList>>("expected");  // AnzABCDid, gruppe, name per row
+    QTest::addColumn<bool>("bisAufBeginn");
     const QString g = QStringLiteral("St. Jürgen");
     // Services of m at g: A 100-150, A 300-350, C 200-250; A 400-450 of account 3.
     QTest::newRow("groups A and C only, A first")
-        << Bound() << Bound() << Owner(2) << QList<QVariantList>{{qint64(2), "A", g}, {qint64(1), "C", g}};
+        << Bound() << Bound() << Owner(2) << QList<QVariantList>{{qint64(2), "A", g}, {qint64(1), "C", g}} << false;
     QTest::newRow("administrator sees every owner")
-        << Bound() << Bound() << Owner() << QList<QVariantList>{{qint64(3), "A", g}, {qint64(1), "C", g}};
+        << Bound() << Bound() << Owner() << QList<QVariantList>{{qint64(3), "A", g}, {qint64(1), "C", g}} << false;
     QTest::newRow("from only") << Bound(200) << Bound() << Owner(2)
-                               << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}};
+                               << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << false;
     QTest::newRow("to only") << Bound() << Bound(250) << Owner(2)
-                             << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}};
-    QTest::newRow("period without services") << Bound(1000) << Bound(2000) << Owner() << QList<QVariantList>{};
+                             << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << false;
+    QTest::newRow("upper bound on the start") << Bound(200) << Bound(320) << Owner(2)
+                                              << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << true;
+    QTest::newRow("upper bound on the end") << Bound(200) << Bound(320) << Owner(2)
+                                            << QList<QVariantList>{{qint64(1), "C", g}} << false;
+    QTest::newRow("period without services") << Bound(1000) << Bound(2000) << Owner() << QList<QVariantList>{} << false;
 }
 
 void TestDiensteDao::groupCounts()
@@ -440,6 +452,7 @@ void TestDiensteDao::groupCounts()
     QFETCH(Bound, to);
     QFETCH(Owner, scope);
     QFETCH(QList<QVariantList>, expected);
+    QFETCH(bool, bisAufBeginn);
     FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 100, 150, 2});
     FixtureRows::dienst(*m_t, {m_m, m_g, m_c, 200, 250, 2});
     FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 300, 350, 2});
@@ -449,7 +462,7 @@ void TestDiensteDao::groupCounts()
 
     DiensteDao dao(m_t->db());
     dao.setOwnerId(scope);
-    const QList<RowMap> rows = dao.getDiensteCountByGruppe(from, m_m, to, m_g);
+    const QList<RowMap> rows = dao.getDiensteCountByGruppe(from, m_m, to, m_g, bisAufBeginn);
     QCOMPARE(rows.size(), expected.size());
     for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].keys(), (QStringList{"AnzABCDid", "gruppe", "name"}));

@@ -217,7 +217,7 @@ QList<RowMap> DiensteDao::getDiensteFuerExport(qint64 benutzerId, bool isPdf)
 
 QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> from, qint64 benutzerId,
                                                        std::optional<qint64> to, qint64 gemeindeId,
-                                                       bool includeBemerkung)
+                                                       bool includeBemerkung, bool bisAufBeginn)
 {
     return dbGuard(
         [&] {
@@ -240,7 +240,7 @@ QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> fro
             if (from)
                 sql += QStringLiteral(" AND d.datum_von >= ?");
             if (to)
-                sql += QStringLiteral(" AND d.datum_bis <= ?");
+                sql += bisAufBeginn ? QStringLiteral(" AND d.datum_von <= ?") : QStringLiteral(" AND d.datum_bis <= ?");
             sql += QStringLiteral(" ORDER BY e.gruppe ASC, d.datum_von ASC");
             JoinedRead q(m_db.connection(), sql);
             q.bind(benutzerId);
@@ -254,7 +254,7 @@ QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> fro
 }
 
 QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qint64 benutzerId,
-                                                  std::optional<qint64> to, qint64 gemeindeId)
+                                                  std::optional<qint64> to, qint64 gemeindeId, bool bisAufBeginn)
 {
     return dbGuard(
         [&] {
@@ -270,7 +270,7 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
             if (from)
                 sql += QStringLiteral(" AND d.datum_von >= ?");
             if (to)
-                sql += QStringLiteral(" AND d.datum_bis <= ?");
+                sql += bisAufBeginn ? QStringLiteral(" AND d.datum_von <= ?") : QStringLiteral(" AND d.datum_bis <= ?");
             sql += QStringLiteral(" GROUP BY e.gruppe ORDER BY e.gruppe");
             JoinedRead q(m_db.connection(), sql);
             q.bind(benutzerId);

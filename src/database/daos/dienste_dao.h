@@ -28,9 +28,11 @@ public:
     std::optional<RowMap> getDienstAnzeige(qint64 id);            // the single display row
     YearRange getYearRange();                                     // fallback: the current year twice
     QList<RowMap> getDiensteFuerExport(qint64 benutzerId, bool isPdf = false);
+    // bisAufBeginn: the upper bound applies to a service's start instead of its end, so that in the
+    // export mode "Jahr" a service belongs to the year it starts in (New Year's Eve included).
     QList<RowMap> getDiensteFuerGemeindeExport(std::optional<qint64> from, qint64 benutzerId,
                                                std::optional<qint64> to, qint64 gemeindeId,
-                                               bool includeBemerkung = false);
+                                               bool includeBemerkung = false, bool bisAufBeginn = false);
     QList<RowMap> getDiensteCountByGruppe(std::optional<qint64> from, qint64 benutzerId, std::optional<qint64> to,
-                                          qint64 gemeindeId);
+                                          qint64 gemeindeId, bool bisAufBeginn = false);
 };
