@@ -21,9 +21,12 @@ test: setup configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark in bench/, one after the other (each prints its own figures and ratios).
 bench: setup configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_dienste
-	@$(BUILD_DIR)/bench_dienste
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@set -e; for b in $(BUILD_DIR)/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$(basename $$b)"; QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} "$$b"; fi; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev qt6-translations-l10n
   qt6-svg-dev libqt6svg6 libsqlitecpp-dev libxlsxwriter-dev nlohmann-json3-dev libssl-dev libzip-dev
   libpugixml-dev xvfb xauth x11-utils imagemagick poppler-utils python3-openpyxl
-  dbus-x11 at-spi2-core python3-pyatspi)
+  dbus-x11 at-spi2-core python3-pyatspi libqpdf-dev libreoffice-calc-nogui locales)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,6 +24,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installiere: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A German locale, so that tests can check that number output does not follow LC_NUMERIC.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null 2>&1; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Die deutsche Locale konnte nicht erzeugt werden." >&2
+  fi
 fi
 
 # Source Sans Pro (SIL Open Font License) from the npm registry; never committed.
