@@ -22,6 +22,7 @@
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
+#include "screens/settings/einstellungen_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
 #include "screens/ueber_mich_seite.h"
@@ -46,6 +47,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;
 }
