@@ -1,5 +1,6 @@
 #include "widgets/option_row.h"
 
+#include <QButtonGroup>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,17 @@ QString OptionRow::subtitle() const
 bool OptionRow::hitButton(const QPoint &pos) const
 {
     return rect().contains(pos);
+}
+
+void OptionRow::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    // Qt leaves only the focused button of a group in the Tab chain; here every row stays in it
+    // (the arrow keys still move within the group).
+    if (QButtonGroup *rows = group()) {
+        for (QAbstractButton *row : rows->buttons())
+            row->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 void OptionRow::enterEvent(QEnterEvent *event)

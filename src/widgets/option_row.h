@@ -6,8 +6,8 @@ class QBoxLayout;
 class QLabel;
 
 // A settings row with a title and an optional subtitle below it, the whole row one checkable button:
-// a click anywhere on it, or Space, chooses it. Screen readers hear the title as its name and the
-// subtitle as its description.
+// a click anywhere on it, or Space, chooses it, and Tab stops at every row. Screen readers hear the
+// title as its name and the subtitle as its description.
 //   Radio:  a radio mark before the text; put the rows of one choice into an exclusive QButtonGroup.
 //   Switch: an on/off switch after the text.
 class OptionRow : public QAbstractButton
@@ -29,6 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
+    void focusInEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
 #include "screens/settings/einstellungen_seite.h"
+#include "screens/settings/update_dialog.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
 #include "support/signed_in_app.h"
@@ -244,6 +246,47 @@ private slots:
         QCOMPARE(m_f->database.scalar(QStringLiteral("SELECT kmFilterAktiv FROM einstellungen_table")), qint64(0));
         QCOMPARE(m_f->database.scalar(QStringLiteral("SELECT kmAb * 10 FROM einstellungen_table")), qint64(0));
         QCOMPARE(m_f->database.scalar(QStringLiteral("SELECT kmBis * 10 FROM einstellungen_table")), qint64(125));
+    }
+
+    // Tab goes through every row from top to bottom.
+    void tabReachesEveryRow()
+    {
+        EinstellungenSeite *seite = openScreen();
+        seite->kmFilterSwitch()->click();
+        const QList<QWidget *> expected{seite->findChild<QToolButton *>(QStringLiteral("helpButton")),
+                                        seite->themeRow(ThemeMode::Light),
+                                        seite->themeRow(ThemeMode::Dark),
+                                        seite->themeRow(ThemeMode::System),
+                                        seite->kmFilterSwitch(),
+                                        seite->kmAbField()->lineEdit(),
+                                        seite->kmBisField()->lineEdit(),
+                                        seite->dienstEndeSwitch(),
+                                        seite->updateModusRow(0),
+                                        seite->updateModusRow(1),
+                                        seite->updateUrlField()->lineEdit(),
+                                        seite->checkButton(),
+                                        seite->saveButton()};
+        expected.first()->setFocus();
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected.at(i));
+        }
+    }
+
+    // Long release notes scroll inside a dialog that stays within the window.
+    void longReleaseNotesStayInsideTheWindow()
+    {
+        EinstellungenSeite *seite = openScreen();
+        m_f->app->window()->resize(1024, 700);
+        QString notes;
+        for (int i = 0; i < 200; ++i)
+            notes += QStringLiteral("Zeile %1: Neu im Export der Vergütung\n").arg(i);
+        UpdateDialog dialog(UpdateInfo{QStringLiteral("2.1.0"), notes}, seite);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Update verfügbar"));
+        QVERIFY(dialog.height() <= m_f->app->window()->height());
+        QVERIFY(dialog.width() <= m_f->app->window()->width());
+        QVERIFY(dialog.findChild<QScrollArea *>()->isAncestorOf(dialog.textLabel()));
+        QCOMPARE(dialog.textLabel()->textFormat(), Qt::PlainText);
     }
 
     void darkOnlyAfterSpeichern()
