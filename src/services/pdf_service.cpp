@@ -436,8 +436,7 @@ void PdfService::formularSetzen(PdfPageFlow &flow, const QuellfurtFormular &f)
 
 QByteArray PdfService::buildPdf(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao, EntgeltDao &entgeltDao)
 {
-    return buildPdf(formulare(daten, diensteDao, entgeltDao),
-                    text(daten.excelBenutzerList.value(0).value(QStringLiteral("name"))));
+    return buildPdf(formulare(daten, diensteDao, entgeltDao), autor(daten));
 }
 
 QByteArray PdfService::buildPdf(const QList<QuellfurtFormular> &formulare, const QString &autor)
@@ -547,15 +546,10 @@ QByteArray PdfService::infoSetzen(const QByteArray &pdf, const QString &autor)
     return QByteArray(reinterpret_cast<const char *>(bytes->getBuffer()), static_cast<qsizetype>(bytes->getSize()));
 }
 
-PdfExportErgebnis PdfService::createContent(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao,
-                                            EntgeltDao &entgeltDao, IFileDialogs &fileDialogs)
+PdfExportErgebnis PdfService::speichern(const QByteArray &pdf, IFileDialogs &fileDialogs)
 {
     PdfExportErgebnis ergebnis;
     try {
-        const QList<QuellfurtFormular> liste = formulare(daten, diensteDao, entgeltDao);
-        for (const QuellfurtFormular &f : liste)
-            ergebnis.nichtErfasst += f.nichtErfasst;
-        const QByteArray pdf = buildPdf(liste, text(daten.excelBenutzerList.value(0).value(QStringLiteral("name"))));
         const std::optional<QString> pfad =
             fileDialogs.saveFile(kDialogTitel, kDateiname, QStringLiteral("Alle Dateien (*)"), pdf);
         if (!pfad) {
@@ -569,4 +563,35 @@ PdfExportErgebnis PdfService::createContent(const PdfQuellfurtDaten &daten, Dien
         ergebnis.nachricht = kFehlgeschlagen + QString::fromUtf8(e.what());
     }
     return ergebnis;
+}
+
+PdfExportErgebnis PdfService::createContent(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao,
+                                            EntgeltDao &entgeltDao, IFileDialogs &fileDialogs)
+{
+    const QList<QuellfurtFormular> liste = formulare(daten, diensteDao, entgeltDao);
+    QByteArray pdf;
+    try {
+        pdf = buildPdf(liste, autor(daten));
+    } catch (const std::exception &e) {
+        PdfExportErgebnis ergebnis;
+        ergebnis.fehlgeschlagen = true;
+        ergebnis.nachricht = kFehlgeschlagen + QString::fromUtf8(e.what());
+        return ergebnis;
+    }
+    PdfExportErgebnis ergebnis = speichern(pdf, fileDialogs);
+    ergebnis.nichtErfasst = nichtErfasst(liste);
+    return ergebnis;
+}
+
+QString PdfService::autor(const PdfQuellfurtDaten &daten)
+{
+    return text(daten.excelBenutzerList.value(0).value(QStringLiteral("name")));
+}
+
+int PdfService::nichtErfasst(const QList<QuellfurtFormular> &formulare)
+{
+    int summe = 0;
+    for (const QuellfurtFormular &f : formulare)
+        summe += f.nichtErfasst;
+    return summe;
 }

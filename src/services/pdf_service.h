@@ -97,9 +97,16 @@ public:
     // cannot be produced.
     static QByteArray buildPdf(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao, EntgeltDao &entgeltDao);
     static QByteArray buildPdf(const QList<QuellfurtFormular> &formulare, const QString &autor);
+    // Offers the bytes to the save dialog ("vestra_dienst.pdf"); a failed write becomes a message.
+    static PdfExportErgebnis speichern(const QByteArray &pdf, IFileDialogs &fileDialogs);
     // Builds the document and saves it through the save dialog; every failure becomes a message.
     static PdfExportErgebnis createContent(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao,
                                            EntgeltDao &entgeltDao, IFileDialogs &fileDialogs);
+
+    // The musician's user name, the author of the document.
+    static QString autor(const PdfQuellfurtDaten &daten);
+    // Services of the period that no line of the forms counts.
+    static int nichtErfasst(const QList<QuellfurtFormular> &formulare);
 
     // The kilometre entry of section 4: the employer's distance as typed (a decimal point shown as a
     // comma) where it is to be shown, else a line to fill in.
