@@ -10,6 +10,7 @@
 #include "support/test_platform.h"
 #include "widgets/pdf/pdf_bausteine.h"
 #include "widgets/pdf/pdf_canvas.h"
+#include "widgets/pdf/pdf_fonts.h"
 #include "widgets/pdf/pdf_page_flow.h"
 #include "widgets/pdf/pdf_spacer_block.h"
 
@@ -74,7 +75,7 @@ void fuelle(Laden &l, Benutzer b = weber())
 {
     l.musiker = benutzer(l.benutzerDao, b);
     const qint64 juergen = gemeinde(l.gemeindeDao, QStringLiteral("St. Jürgen"), QStringLiteral("12.5"), 20160101,
-                                    QStringLiteral("Vertretung nach Absprache"));
+                                    QStringLiteral("Vertretung nach Absprache\r\nProben\tdonnerstags"));
     const qint64 hainau = gemeinde(l.gemeindeDao, QStringLiteral("Hainau"), QStringLiteral("8"));
     const qint64 a = entgelt(l.entgeltDao, QStringLiteral("A"), QStringLiteral("Hauptgottesdienst mit Abendmahl"), 3.0);
     const qint64 bb = entgelt(l.entgeltDao, QStringLiteral("B"), QStringLiteral("Hauptgottesdienst"), 2.5);
@@ -267,7 +268,9 @@ private slots:
         row(j, QStringLiteral("* __________ Intrumentalprobe mit einer Dauer von mind. 90 Min."));
         row(j, QStringLiteral("* 1 Intrumentalprobe mit einer Dauer von weniger als 60 Min."));
         row(j, QStringLiteral("12,5 km Einfache Entfernung"));
+        // Typed on several lines, with a tab.
         row(j, QStringLiteral("Vertretung nach Absprache"));
+        row(j, QStringLiteral("Proben donnerstags"));
         row(j, QStringLiteral("5.3.2024 Beerdigung mehr als 60 Min. 1,5"));
         row(h, QStringLiteral("Ich bin bei der Kirchengemeinde Hainau seit ________"));
         row(h, QStringLiteral("* __________ Hauptgottesdienst mit anschließendem Abendmahl"));
@@ -645,6 +648,50 @@ private slots:
         QCOMPARE(s.size(), 2);
         QCOMPARE(s.at(0), QStringList{QStringLiteral("Erste Zeile")});
         QCOMPARE(s.at(1), (QStringList{QStringLiteral("Abschnitt"), QStringLiteral("Text des Abschnitts")}));
+    }
+
+    void layoutIsTheSameAtAnyResolution_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+
+    void layoutIsTheSameAtAnyResolution()
+    {
+        // The blocks are laid out in points on whatever device they are given (a printer, too).
+        QFETCH(int, dpi);
+        const auto dokument = [](int resolution) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(resolution);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            QPainter painter(&writer);
+            PdfPageFlow flow(painter, writer, QSizeF(595, 842), QMarginsF(63, 30, 63, 30));
+            auto zeile = std::make_unique<PdfParagraph>();
+            zeile->addText(QStringLiteral("als  "), PdfFonts::font(10));
+            pdfCheckbox(*zeile, true).addText(QStringLiteral("  OrganistIn im Nebenamt"), PdfFonts::font(10));
+            flow.add(std::move(zeile));
+            flow.add(pdfUeberschrift(QStringLiteral("  1. Orgelspiel")));
+            flow.add(pdfDreiSpaltenTable(QStringLiteral("Taufe, Trauung, Beerdigung"), QStringLiteral("12")));
+            flow.add(pdfDatumUnterschrift());
+            flow.finish();
+            painter.end();
+            return buffer.data();
+        };
+        QTemporaryDir dir;
+        const QList<Wort> erwartet = woerter(schreibe(dokument(72), dir, QStringLiteral("a.pdf")), 1);
+        const QList<Wort> gemessen = woerter(schreibe(dokument(dpi), dir, QStringLiteral("b.pdf")), 1);
+        QCOMPARE(gemessen.size(), erwartet.size());
+        QVERIFY(erwartet.size() > 8);
+        for (qsizetype i = 0; i < erwartet.size(); ++i) {
+            QCOMPARE(gemessen.at(i).text, erwartet.at(i).text);
+            QVERIFY2(qAbs(gemessen.at(i).box.left() - erwartet.at(i).box.left()) < 0.5,
+                     qPrintable(erwartet.at(i).text));
+            QVERIFY2(qAbs(gemessen.at(i).box.top() - erwartet.at(i).box.top()) < 0.5, qPrintable(erwartet.at(i).text));
+        }
     }
 
     void aFailedSaveIsReportedAsFailure()

@@ -21,6 +21,20 @@ qsizetype trailingBlanks(const QString &text)
     return n;
 }
 
+// Text as typed may hold carriage returns and tabs: a line break stays one, any other control
+// character becomes a blank instead of an empty box in the print.
+QString printable(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\r'))
+            c = QLatin1Char('\n');
+        else if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 void paintTickBox(QPainter &painter, const QRectF &box, bool ticked)
 {
     painter.save();
@@ -119,7 +133,7 @@ QList<PdfParagraph::Atom> PdfParagraph::atoms(const PdfCanvas &canvas) const
             out.append(Atom{r, run.text, qMax(fm.horizontalAdvance(run.text), run.minWidth), 0, false, false});
             continue;
         }
-        const QStringList segments = run.text.split(QLatin1Char('\n'));
+        const QStringList segments = printable(run.text).split(QLatin1Char('\n'));
         for (int s = 0; s < segments.size(); ++s) {
             if (s > 0)
                 out.append(Atom{r, QString(), 0, 0, false, true});
