@@ -507,7 +507,7 @@ QByteArray PdfService::xmpMetadaten(const QString &autor)
     }
     w.writeTextElement(QStringLiteral("pdf:Producer"), hersteller());
     w.writeTextElement(QStringLiteral("xmp:CreatorTool"), hersteller());
-    w.writeTextElement(QStringLiteral("xmp:CreateDate"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    w.writeTextElement(QStringLiteral("xmp:CreateDate"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement();
