@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
@@ -47,6 +48,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;
