@@ -183,6 +183,8 @@ void schreibeBlatt(lxw_worksheet *ws, const Formate &f, const ExcelExportWorkboo
     b.breite(1, 11.5);
     b.breite(2, 4.5);
     b.breite(3, 21.5);
+    // Wide enough for the header "Anmerkung", which the hours beside it would otherwise cut.
+    b.breite(kSpalteD, 11.0);
     b.breite(kSpalteF, ExcelExportWorkbook::spaltenbreiteF(
                            {QStringLiteral("Jahr:"), QStringLiteral("Monat:"), QStringLiteral("Tarifgruppe:"),
                             QStringLiteral("Stundensatz:"), QStringLiteral("Kilometersatz:"), QStringLiteral("Wert")},

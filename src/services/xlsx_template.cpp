@@ -117,27 +117,40 @@ QString relsPartOf(const QString &part)
            QStringLiteral(".rels");
 }
 
+[[noreturn]] void failZip(zip_error_t *error, const QString &context)
+{
+    const QString text = qs(zip_error_strerror(error));
+    zip_error_fini(error);
+    fail(QStringLiteral("%1: %2").arg(context, text));
+}
+
+// An archive over bytes in memory (none: a new, empty one). The source is kept alive beyond the
+// archive, so that a new archive can be read back after zip_close; free it with zip_source_free.
+std::pair<zip_t *, zip_source_t *> openInMemory(const QByteArray *bytes, int flags, const QString &context)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes ? bytes->constData() : nullptr, bytes ? bytes->size() : 0, 0, &error);
+    if (!source)
+        failZip(&error, context);
+    zip_t *archive = zip_open_from_source(source, flags, &error);
+    if (!archive) {
+        zip_source_free(source);
+        failZip(&error, context);
+    }
+    zip_error_fini(&error);
+    zip_source_keep(source);
+    return {archive, source};
+}
+
 // The zip archive as a list of entries, read completely before the archive is closed.
 struct ZipReader
 {
     static QList<std::pair<QString, QByteArray>> read(const QByteArray &bytes)
     {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
-        if (!source) {
-            const QString text = qs(zip_error_strerror(&error));
-            zip_error_fini(&error);
-            fail(QStringLiteral("Vorlage kann nicht gelesen werden: %1").arg(text));
-        }
-        zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (!archive) {
-            zip_source_free(source);
-            const QString text = qs(zip_error_strerror(&error));
-            zip_error_fini(&error);
-            fail(QStringLiteral("Vorlage ist keine gültige XLSX-Datei: %1").arg(text));
-        }
-        zip_error_fini(&error);
+        auto [archive, source] =
+            openInMemory(&bytes, ZIP_RDONLY | ZIP_CHECKCONS, QStringLiteral("Vorlage ist keine gültige XLSX-Datei"));
         QList<std::pair<QString, QByteArray>> entries;
         try {
             const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -164,9 +177,11 @@ struct ZipReader
             }
         } catch (...) {
             zip_discard(archive);
+            zip_source_free(source);
             throw;
         }
         zip_discard(archive);
+        zip_source_free(source);
         return entries;
     }
 };
@@ -778,24 +793,8 @@ QByteArray XlsxTemplate::encode() const
         buffers.append(parsed != m_docs.constEnd() ? serialize(**parsed) : e.data);
     }
 
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!target) {
-        const QString text = qs(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        fail(QStringLiteral("Arbeitsmappe kann nicht geschrieben werden: %1").arg(text));
-    }
-    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(target);
-        const QString text = qs(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        fail(QStringLiteral("Arbeitsmappe kann nicht geschrieben werden: %1").arg(text));
-    }
-    zip_error_fini(&error);
-    // Kept after zip_close so that the finished archive can be read from it.
-    zip_source_keep(target);
+    auto [archive, target] =
+        openInMemory(nullptr, ZIP_TRUNCATE, QStringLiteral("Arbeitsmappe kann nicht geschrieben werden"));
     const auto archiveError = [archive] { return qs(zip_strerror(archive)); };
     try {
         for (int i = 0; i < m_entries.size(); ++i) {

@@ -56,21 +56,6 @@ QList<RowMap> dreiDienste()
                    QStringLiteral("Taufe bis 30 Min."), 1.5, QStringLiteral("12,5"))};
 }
 
-QByteArray sheetXml(const QByteArray &xlsx)
-{
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("m.xlsx"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(xlsx);
-    f.close();
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
-
 }  // namespace
 
 class TestExcelExportWorkbook : public QObject
@@ -277,7 +262,7 @@ void TestExcelExportWorkbook::deutschesZahlenformat()
     // The writer leaves the locale as it found it.
     QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("de_DE.UTF-8"));
     std::setlocale(LC_NUMERIC, vorher.c_str());
-    const QString xml = QString::fromUtf8(sheetXml(bytes));
+    const QString xml = QString::fromUtf8(XlsxReader::part(bytes, QStringLiteral("xl/worksheets/sheet1.xml")));
     QVERIFY(xml.contains(QStringLiteral("<v>12.5</v>")));
     QVERIFY(xml.contains(QStringLiteral("width=\"12.28515625\"")));
     QVERIFY(!QRegularExpression(QStringLiteral("(<v>|width=\"|ht=\")[0-9]+,")).match(xml).hasMatch());

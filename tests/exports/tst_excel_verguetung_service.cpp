@@ -56,23 +56,6 @@ qint64 ms(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
 }
 
-// Raw text of a sheet part, for what openpyxl would smooth over.
-QByteArray sheetXml(const QByteArray &xlsx, int sheet)
-{
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("m.xlsx"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(xlsx);
-    f.close();
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"),
-                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
-
 }  // namespace
 
 class TestExcelVerguetungService : public QObject
@@ -428,7 +411,7 @@ void TestExcelVerguetungService::deutschesZahlenformat()
         throw;
     }
     std::setlocale(LC_NUMERIC, vorher.c_str());
-    const QByteArray xml = sheetXml(bytes, 2);
+    const QByteArray xml = XlsxReader::part(bytes, QStringLiteral("xl/worksheets/sheet2.xml"));
     QVERIFY(xml.contains("<v>12.5</v>"));
     QVERIFY(!QRegularExpression(QStringLiteral("<v>[0-9]+,[0-9]")).match(QString::fromUtf8(xml)).hasMatch());
     const QJsonObject s = XlsxReader::sheet(XlsxReader::dump(bytes, "de_DE.UTF-8"), QStringLiteral("Nord"));

@@ -18,15 +18,19 @@ inline QString script()
     return QFINDTESTDATA("read_xlsx.py");
 }
 
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The JSON dump of read_xlsx.py; an empty object when it cannot read the file.
 inline QJsonObject dump(const QByteArray &bytes, const QByteArray &lcNumeric = QByteArray())
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("mappe.xlsx"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!writeFile(path, bytes))
         return {};
-    file.close();
     QProcess python;
     if (!lcNumeric.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,6 +43,20 @@ inline QJsonObject dump(const QByteArray &bytes, const QByteArray &lcNumeric = Q
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The raw text of one part of the file ("xl/worksheets/sheet1.xml"), for what a reader would smooth over.
+inline QByteArray part(const QByteArray &bytes, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("mappe.xlsx"));
+    if (!writeFile(path, bytes))
+        return {};
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
+    if (!unzip.waitForFinished(30000))
+        return {};
+    return unzip.readAllStandardOutput();
 }
 
 inline QJsonObject sheet(const QJsonObject &book, const QString &name)
@@ -92,10 +110,8 @@ inline QJsonObject recalculatedByLibreOffice(const QByteArray &bytes)
         "</oor:items>\n");
     xcu.close();
     const QString in = root.filePath(QStringLiteral("ein.xlsx"));
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!writeFile(in, bytes))
         return {};
-    file.close();
     QProcess office;
     office.start(QStringLiteral("soffice"),
                  {QStringLiteral("-env:UserInstallation=") +

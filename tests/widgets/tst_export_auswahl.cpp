@@ -82,6 +82,13 @@ void TestExportAuswahl::gemeindenToggleByBoxAndName()
     QTest::keyClick(auswahl.gemeindeCheckBox(1), Qt::Key_Space);
     QCOMPARE(auswahl.auswahl(), QList<bool>({true, true}));
 
+    // Tab runs through the ticks, then to the segments, though the rows were made last.
+    auswahl.gemeindeCheckBox(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), auswahl.gemeindeCheckBox(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), auswahl.zeitraumButton());
+
     // A new list starts unticked.
     auswahl.setGemeinden({QStringLiteral("Dorfkirche")});
     QCOMPARE(auswahl.auswahl(), QList<bool>({false}));
@@ -216,11 +223,16 @@ void TestExportAuswahl::leerenKnopf()
 void TestExportAuswahl::ungueltigerZeitraum()
 {
     ExportAuswahl auswahl(Regel::GrenzenLeeren);
+    auswahl.setGemeinden({QStringLiteral("Dorfkirche")});
+    QCOMPARE(auswahl.hinderungsgrund(), QStringLiteral("Es wurde kein Dienstgeber ausgewählt."));
+    auswahl.setAusgewaehlt(0, true);
+    QCOMPARE(auswahl.hinderungsgrund(), std::nullopt);
     const QDateTime ab(QDate(2024, 6, 1), QTime(12, 0));
     auswahl.setAb(ab);
     QVERIFY(!auswahl.zeitraumUngueltig());
     auswahl.setBis(ab.addSecs(-60));
     QVERIFY(auswahl.zeitraumUngueltig());
+    QCOMPARE(auswahl.hinderungsgrund(), QStringLiteral("Zeitraum ist ungültig !!"));
     auswahl.setBis(ab);
     QVERIFY(!auswahl.zeitraumUngueltig());
     auswahl.setAb(std::nullopt);
