@@ -63,7 +63,10 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
       m_regel(regel),
       m_minJahr(QDate::currentDate().year()),
       m_maxJahr(QDate::currentDate().year()),
-      m_picker([](QWidget *p, const QDateTime &proposal) { return DatumUhrzeitPicker::pick(p, proposal); })
+      // An export period may reach back before the services recorded with this program.
+      m_picker([](QWidget *p, const QDateTime &proposal) {
+          return DatumUhrzeitPicker::pick(p, proposal, QDate(1900, 1, 1), DatumUhrzeitPicker::latestDate());
+      })
 {
     setObjectName(QStringLiteral("exportAuswahl"));
     auto *layout = new QVBoxLayout(this);

@@ -373,6 +373,26 @@ private slots:
             12.5);
     }
 
+    // Mode "Jahr": a service belongs to the year it starts in, New Year's Eve included.
+    void verguetungJahr()
+    {
+        stammdaten();
+        auto *seite = open<ExcelVerguetungSeite>(QStringLiteral("/excel_verguetung"));
+        seite->auswahl()->setAusgewaehlt(0, true);
+        QTest::mouseClick(seite->auswahl()->jahrButton(), Qt::LeftButton);
+        seite->auswahl()->jahrAuswahl()->setCurrentIndex(0);
+        emit seite->auswahl()->jahrAuswahl()->activated(0);
+        QCOMPARE(seite->auswahl()->jahr(), std::optional<int>(2023));
+        dialogs().nextSavePath = QDir(m_dir.path()).filePath(QStringLiteral("jahr.xlsx"));
+        QSignalSpy beendet(seite, &ExcelVerguetungSeite::exportBeendet);
+        seite->exportStarten();
+        QVERIFY(beendet.wait(20000));
+        const QJsonObject s =
+            XlsxReader::sheet(XlsxReader::dump(dialogs().lastSavedBytes), QStringLiteral("St. Marien (Nord)"));
+        QCOMPARE(XlsxReader::value(s, QStringLiteral("B21")).toDouble(), 1.0);
+        QCOMPARE(XlsxReader::value(s, QStringLiteral("B29")).toDouble(), 0.0);
+    }
+
     void verguetungAbbruchUndFehler_data()
     {
         QTest::addColumn<bool>("vorlageFehlt");

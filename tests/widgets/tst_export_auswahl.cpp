@@ -165,7 +165,8 @@ void TestExportAuswahl::datumFeldOeffnetDatumDannUhrzeit()
     auswahl.resize(640, 600);
     auswahl.show();
     QVERIFY(QTest::qWaitForWindowExposed(&auswahl));
-    auswahl.setAb(QDateTime(QDate(2024, 3, 21), QTime(9, 0)));
+    // Before the first year the service entry offers: an export period may reach back further.
+    auswahl.setAb(QDateTime(QDate(2019, 3, 21), QTime(9, 0)));
 
     // Enter on the field: the date picker, then the time picker, both the program's own.
     DialogDriver driver(QStringLiteral("OK"), 2);
@@ -179,8 +180,8 @@ void TestExportAuswahl::datumFeldOeffnetDatumDannUhrzeit()
     auswahl.abFeld()->setFocus();
     QTest::keyClick(auswahl.abFeld(), Qt::Key_Return);
     QCOMPARE(driver.titles, QStringList({QStringLiteral("Datum wählen"), QStringLiteral("Uhrzeit wählen")}));
-    QCOMPARE(*auswahl.ab(), QDateTime(QDate(2024, 3, 21), QTime(14, 30)));
-    QCOMPARE(auswahl.abFeld()->text(), QStringLiteral("21. März 2024 14:30"));
+    QCOMPARE(*auswahl.ab(), QDateTime(QDate(2019, 3, 21), QTime(14, 30)));
+    QCOMPARE(auswahl.abFeld()->text(), QStringLiteral("21. März 2019 14:30"));
 
     // A click opens them too (here through a picker the test answers).
     int aufrufe = 0;
