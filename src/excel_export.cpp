@@ -9,8 +9,8 @@
 #include "database/daos/gemeinde_dao.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
+#include "screens/setup/setup_icon_label.h"
 #include "services/excel_export_workbook.h"
-#include "widgets/icons.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/theme_colors.h"
 #include "widgets/title_bar.h"
@@ -35,9 +35,9 @@ ExcelExport::ExcelExport(ScreenContext context, QWidget *parent)
     auto *layout = new QVBoxLayout(leer);
     layout->setContentsMargins(0, 32, 0, 0);
     layout->setSpacing(12);
-    auto *symbol = new QLabel(leer);
-    symbol->setPixmap(Icons::pixmap(QStringLiteral("info"), ThemeColors::current().warning, 48, devicePixelRatioF()));
-    symbol->setAccessibleName(QStringLiteral("Hinweis"));
+    // Orange in either theme, drawn anew when the theme changes.
+    auto *symbol = new SetupIconLabel(
+        QStringLiteral("info"), [](const ThemeColors &c) { return c.warning; }, 48, QStringLiteral("Hinweis"), leer);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *titel = new QLabel(QStringLiteral("Keine Daten vorhanden!"), leer);
     titel->setProperty("role", QStringLiteral("heading"));

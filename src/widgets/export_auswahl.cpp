@@ -114,7 +114,12 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
     m_segmente->addButton(m_zeitraum, static_cast<int>(Modus::Zeitraum));
     m_segmente->addButton(m_jahrSegment, static_cast<int>(Modus::Jahr));
     m_zeitraum->setChecked(true);
-    connect(m_segmente, &QButtonGroup::idClicked, this, [this](int id) { setModus(static_cast<Modus>(id)); });
+    // The mode follows the checked segment however it got checked: a click, the keyboard or a
+    // screen reader's toggle action (which checks the button without clicking it).
+    connect(m_segmente, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && static_cast<Modus>(id) != m_modus)
+            setModus(static_cast<Modus>(id));
+    });
     layout->addLayout(segmentZeile);
 
     m_zeitraumBereich = new QWidget(this);

@@ -27,6 +27,7 @@
 #include "widgets/export_auswahl.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/snack_bar_host.h"
+#include "widgets/theme_colors.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -159,6 +160,24 @@ private slots:
         QCOMPARE(seite->scaffold()->titleBar()->title(), ExcelExport::kTitelOhneDaten);
         QVERIFY(!seite->auswahl()->isVisibleTo(seite));
         QVERIFY(seite->findChild<QWidget *>(QStringLiteral("keineDaten"))->isVisibleTo(seite));
+
+        // The orange information sign follows a change of the theme.
+        QLabel *symbol = nullptr;
+        for (QLabel *label : seite->findChild<QWidget *>(QStringLiteral("keineDaten"))->findChildren<QLabel *>())
+            if (!label->pixmap().isNull())
+                symbol = label;
+        QVERIFY(symbol);
+        const auto farbe = [symbol] {
+            const QImage bild = symbol->pixmap().toImage();
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    if (bild.pixelColor(x, y).alpha() == 255)
+                        return bild.pixelColor(x, y).rgb();
+            return QRgb(0);
+        };
+        QCOMPARE(farbe(), ThemeColors::light().warning.rgb());
+        registry().themeModeProvider().update(ThemeMode::Dark);
+        QTRY_COMPARE(farbe(), ThemeColors::darkTheme().warning.rgb());
     }
 
     void verguetungOhneDaten()

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -26,6 +27,8 @@ private slots:
     void jahrSetztGrenzen();
     void umschalten_data();
     void umschalten();
+    void segmentFolgtJederBetaetigung_data();
+    void segmentFolgtJederBetaetigung();
     void datumFeldOeffnetDatumDannUhrzeit();
     void abgebrochenerPickerAendertNichts();
     void leerenKnopf();
@@ -156,6 +159,48 @@ void TestExportAuswahl::umschalten()
     }
     // A click on the segment already chosen changes nothing.
     QTest::mouseClick(auswahl.zeitraumButton(), Qt::LeftButton);
+    QCOMPARE(modus.count(), 2);
+}
+
+void TestExportAuswahl::segmentFolgtJederBetaetigung_data()
+{
+    QTest::addColumn<QString>("aktion");  // empty: the Space key
+    QTest::newRow("screen reader toggles") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("screen reader presses") << QAccessibleActionInterface::pressAction();
+    QTest::newRow("Space key") << QString();
+}
+
+void TestExportAuswahl::segmentFolgtJederBetaetigung()
+{
+    QFETCH(QString, aktion);
+    ExportAuswahl auswahl(Regel::GrenzenLeeren);
+    auswahl.resize(640, 600);
+    auswahl.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&auswahl));
+    auswahl.setAb(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    QSignalSpy modus(&auswahl, &ExportAuswahl::modusGeaendert);
+    const auto betaetigen = [&aktion](QAbstractButton *segment) {
+        if (aktion.isEmpty()) {
+            segment->setFocus();
+            QTest::keyClick(segment, Qt::Key_Space);
+            return;
+        }
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(segment);
+        QVERIFY(a && a->actionInterface());
+        a->actionInterface()->doAction(aktion);
+    };
+
+    betaetigen(auswahl.jahrButton());
+    QTRY_COMPARE(auswahl.modus(), Modus::Jahr);
+    QVERIFY(auswahl.jahrButton()->isChecked());
+    QVERIFY(auswahl.jahrAuswahl()->isVisibleTo(&auswahl));
+    QVERIFY(!auswahl.abFeld()->isVisibleTo(&auswahl));
+    // The screen's rule applies as it does for a click.
+    QCOMPARE(auswahl.ab(), std::nullopt);
+
+    betaetigen(auswahl.zeitraumButton());
+    QTRY_COMPARE(auswahl.modus(), Modus::Zeitraum);
+    QVERIFY(auswahl.abFeld()->isVisibleTo(&auswahl));
     QCOMPARE(modus.count(), 2);
 }
 
