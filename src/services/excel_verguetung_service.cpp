@@ -212,7 +212,18 @@ QByteArray ExcelVerguetungService::buildExcelBytes(const QList<bool> &flags, con
     int t = book.defaultSheet();
     if (t < 0)
         t = 0;
-    const int vorlagenBlaetter = book.sheetCount();
+    // The template sheet and the spare sheets "Tabelle2" and "Tabelle3" of a template go at the
+    // end; any other sheet of the template stays in front of the employers' sheets.
+    QList<int> vorlagenWeg;
+    QStringList bleibende;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const QString name = book.sheetNames().at(i);
+        if (i == t || name.compare(QLatin1String("Tabelle2"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Tabelle3"), Qt::CaseInsensitive) == 0)
+            vorlagenWeg.prepend(i);
+        else
+            bleibende << name;
+    }
     const double satz = ZahlText::lesen(benutzer.value(QStringLiteral("stundenSatz"))).value_or(0.0);
 
     // The names of the new sheets, in list order. While the template's own sheets are still there,
@@ -224,7 +235,7 @@ QByteArray ExcelVerguetungService::buildExcelBytes(const QList<bool> &flags, con
             continue;
         indizes << i;
         namen << SheetNames::eindeutig(
-            SheetNames::verguetungsblatt(text(gemeinden.at(i).value(QStringLiteral("name"))), i), namen);
+            SheetNames::verguetungsblatt(text(gemeinden.at(i).value(QStringLiteral("name"))), i), bleibende + namen);
     }
     if (namen.isEmpty())
         throw std::runtime_error("Es wurde kein Dienstgeber ausgewählt.");
@@ -292,13 +303,14 @@ QByteArray ExcelVerguetungService::buildExcelBytes(const QList<bool> &flags, con
 
         ensureBorders(book, s);
     }
-    // Only the template's own sheets go; an employer named "Tabelle2" keeps its sheet.
-    for (int i = vorlagenBlaetter - 1; i >= 0; --i)
+    // Only the template's own sheets go (from the back); an employer named "Tabelle2" keeps its sheet.
+    for (const int i : std::as_const(vorlagenWeg))
         book.deleteSheet(i);
+    const int erstes = static_cast<int>(bleibende.size());
     for (int n = 0; n < namen.size(); ++n) {
-        if (book.sheetNames().at(n) != namen.at(n))
-            book.renameSheet(n, namen.at(n));
+        if (book.sheetNames().at(erstes + n) != namen.at(n))
+            book.renameSheet(erstes + n, namen.at(n));
     }
-    book.setActiveSheet(0);
+    book.setActiveSheet(erstes);
     return book.encode();
 }

@@ -73,6 +73,7 @@ private slots:
     void fahrtstrecke();
     void blattnamen_data();
     void blattnamen();
+    void weitereBlaetterDerVorlage();
     void rahmen();
     void vorlageBleibtUnveraendert();
     void deutschesZahlenformat();
@@ -360,6 +361,31 @@ void TestExcelVerguetungService::blattnamen()
     for (int i = 0; i < blaetter.size(); ++i)
         QCOMPARE(XlsxReader::value(XlsxReader::sheet(book, blaetter.at(i)), QStringLiteral("B5")).toString(),
                  namen.at(i));
+}
+
+void TestExcelVerguetungService::weitereBlaetterDerVorlage()
+{
+    // A template with a sheet of notes and a spare sheet: the notes stay, the spare sheet goes.
+    XlsxTemplate mitHinweisen = XlsxTemplate::open(vorlage());
+    mitHinweisen.copySheet(0, QStringLiteral("Hinweise"));
+    mitHinweisen.copySheet(0, QStringLiteral("tabelle2"));
+    const QList<RowMap> gemeinden{gemeinde(1, QStringLiteral("Hinweise")), gemeinde(2, QStringLiteral("Tabelle2")),
+                                  gemeinde(3, QStringLiteral("Nord"))};
+    const QJsonObject book = XlsxReader::dump(
+        Service::buildExcelBytes({true, true, true}, musiker(), gemeinden, {}, {}, mitHinweisen.encode()));
+    const QStringList blaetter{QStringLiteral("Hinweise"), QStringLiteral("Hinweise 2"), QStringLiteral("Tabelle2"),
+                               QStringLiteral("Nord")};
+    QCOMPARE(XlsxReader::sheetNames(book), blaetter);
+    QCOMPARE(book.value(QStringLiteral("app_titles")).toVariant().toStringList(), blaetter);
+    QVERIFY(XlsxReader::value(XlsxReader::sheet(book, QStringLiteral("Hinweise")), QStringLiteral("B5")).isNull());
+    for (int i = 1; i < blaetter.size(); ++i)
+        QCOMPARE(XlsxReader::value(XlsxReader::sheet(book, blaetter.at(i)), QStringLiteral("B5")).toString(),
+                 gemeinden.at(i - 1).value(QStringLiteral("name")).toString());
+    // The first employer's sheet is shown, and only its tab is selected.
+    QCOMPARE(book.value(QStringLiteral("active")).toInt(), 1);
+    for (const QJsonValue s : book.value(QStringLiteral("sheets")).toArray())
+        QCOMPARE(s.toObject().value(QStringLiteral("selected")).toBool(),
+                 s.toObject().value(QStringLiteral("name")).toString() == blaetter.at(1));
 }
 
 void TestExcelVerguetungService::rahmen()
