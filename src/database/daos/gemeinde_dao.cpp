@@ -24,6 +24,7 @@ struct GemeindeRows
     }
 
     static std::optional<qint64> keyOf(const Gemeinde &g) { return g.gemeindeId; }
+    static bool isDefault(const Gemeinde &g) { return g.gemeindedefault != 0; }
 
     static Gemeinde fromRow(const SQLite::Statement &q)
     {
@@ -100,9 +101,9 @@ int GemeindeDao::updateRecord(const Gemeinde &g)
     return rowsOf(*this).updateRecord(g);
 }
 
-void GemeindeDao::setDefault(qint64 id)
+bool GemeindeDao::setDefault(qint64 id, bool on)
 {
-    rowsOf(*this).setDefault(id);
+    return rowsOf(*this).setOnlyDefault(id, on);
 }
 
 void GemeindeDao::resetAllDefaults()
@@ -115,9 +116,9 @@ QMap<QString, int> GemeindeDao::countDienste(qint64 id)
     return rowsOf(*this).countDienste(id);
 }
 
-void GemeindeDao::deleteCascade(qint64 id)
+bool GemeindeDao::deleteCascade(qint64 id)
 {
-    rowsOf(*this).deleteCascade(id);
+    return rowsOf(*this).deleteCascade(id);
 }
 
 int GemeindeDao::count()

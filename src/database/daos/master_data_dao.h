@@ -23,6 +23,7 @@
 //   static Record fromRow(const SQLite::Statement &q);                        // key, then the fields
 //   static int bindFields(SQLite::Statement &q, int index, const Record &r);  // returns the next index
 //   static std::optional<qint64> keyOf(const Record &r);
+//   static bool isDefault(const Record &r);                                   // tables with a default mark
 // Only what a data-access object calls is compiled, so a read-only table needs no bindFields.
 //
 // A data-access object makes one for a call from itself, so that the owner scope is the one it has
@@ -107,20 +108,31 @@ public:
     }
 
     // The key only when the record brings one; the row belongs to the current owner (none: no owner).
+    // A row that arrives carrying the default mark takes it from the owner's other rows in the same
+    // step, so an owner never has two defaults (a savepoint, so that it also works inside a
+    // transaction of the caller).
     qint64 insert(const Record &r)  // new key; fallback -1
     {
         return dbGuard(
             [&] {
                 SQLite::Database &db = m_db.connection();
-                const std::optional<qint64> key = Traits::keyOf(r);
-                SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
-                int i = 1;
-                if (key)
-                    SqlValues::bind(q, i++, *key);
-                i = Traits::bindFields(q, i, r);
-                SqlValues::bind(q, i, m_ownerId);
-                q.exec();
-                return static_cast<qint64>(db.getLastInsertRowid());
+                if (!isMarked(r))
+                    return insertRow(db, r);
+                db.exec("SAVEPOINT insert_default");
+                try {
+                    const qint64 newKey = insertRow(db, r);
+                    clearOwnersDefaults(db, m_ownerId, newKey);
+                    db.exec("RELEASE insert_default");
+                    return newKey;
+                } catch (...) {
+                    // Undo this step only and leave no savepoint (nor transaction) open behind.
+                    try {
+                        db.exec("ROLLBACK TO insert_default");
+                        db.exec("RELEASE insert_default");
+                    } catch (...) {
+                    }
+                    throw;
+                }
             },
             [] { return qint64(-1); });
     }
@@ -143,22 +155,25 @@ public:
             [] { return 0; });
     }
 
-    // Marks the row as default; other marks stay.
-    void setDefault(qint64 id)
+    // One transaction: on = true marks the row and clears every other mark of the row's owner; on =
+    // false clears the marks of the row's owner. An administrator's tick thus leaves the defaults of
+    // other accounts alone. A row outside the scope changes nothing. True once it is done.
+    bool setOnlyDefault(qint64 id, bool on = true)
     {
-        dbGuardVoid([&] { markDefault(m_db.connection(), id); });
-    }
-
-    // One transaction: clears every mark, then marks this row.
-    void setOnlyDefault(qint64 id)
-    {
-        dbGuardVoid([&] {
-            SQLite::Database &db = m_db.connection();
-            SQLite::Transaction transaction(db);
-            clearDefaults(db);
-            markDefault(db, id);
-            transaction.commit();
-        });
+        return dbGuard(
+            [&] {
+                SQLite::Database &db = m_db.connection();
+                SQLite::Transaction transaction(db);
+                const std::optional<std::optional<qint64>> owner = ownerOfRowInScope(db, id);
+                if (!owner)
+                    return false;
+                clearOwnersDefaults(db, *owner, std::nullopt);
+                if (on)
+                    markDefault(db, id);
+                transaction.commit();
+                return true;
+            },
+            [] { return false; });
     }
 
     void resetAllDefaults()
@@ -190,26 +205,33 @@ public:
             });
     }
 
-    // One transaction: the row's services, then each statement of unlink (one placeholder, the id),
-    // then the row itself; each step sees only the owner's rows.
-    void deleteCascade(qint64 id, const QStringList &unlink = {})
+    // One transaction: first it makes sure the row is in scope (else nothing is deleted), then the
+    // row's services, each statement of unlink (one placeholder, the id), and the row itself; each
+    // step sees only the owner's rows. True once the row is gone.
+    bool deleteCascade(qint64 id, const QStringList &unlink = {})
     {
-        dbGuardVoid([&] {
-            SQLite::Database &db = m_db.connection();
-            SQLite::Transaction transaction(db);
-            const auto run = [&](const QString &sql) {
-                SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
-                int i = 1;
-                SqlValues::bind(q, i++, id);
-                SqlValues::bindIfPresent(q, i, m_ownerId);
-                q.exec();
-            };
-            run(QStringLiteral("DELETE FROM dienste_table WHERE %1 = ?").arg(table().key));
-            for (const QString &sql : unlink)
-                run(sql);
-            run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table().table, table().key));
-            transaction.commit();
-        });
+        return dbGuard(
+            [&] {
+                SQLite::Database &db = m_db.connection();
+                SQLite::Transaction transaction(db);
+                if (!ownerOfRowInScope(db, id))
+                    return false;
+                const auto run = [&](const QString &sql) {
+                    SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
+                    int i = 1;
+                    SqlValues::bind(q, i++, id);
+                    SqlValues::bindIfPresent(q, i, m_ownerId);
+                    return q.exec();
+                };
+                run(QStringLiteral("DELETE FROM dienste_table WHERE %1 = ?").arg(table().key));
+                for (const QString &sql : unlink)
+                    run(sql);
+                if (run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table().table, table().key)) != 1)
+                    return false;
+                transaction.commit();
+                return true;
+            },
+            [] { return false; });
     }
 
     int count()  // every row, unscoped; fallback 0
@@ -252,6 +274,56 @@ private:
         int i = 1;
         SqlValues::bindIfPresent(q, i, m_ownerId);
         q.exec();
+    }
+
+    // The owner of the row (none: a row without owner) when the row exists and is in scope.
+    std::optional<std::optional<qint64>> ownerOfRowInScope(SQLite::Database &db, qint64 id)
+    {
+        SQLite::Statement q(
+            db,
+            (QStringLiteral("SELECT owner_id FROM %1 WHERE %2 = ?").arg(table().table, table().key) + ownerCondition())
+                .toStdString());
+        int i = 1;
+        SqlValues::bind(q, i++, id);
+        SqlValues::bindIfPresent(q, i, m_ownerId);
+        if (!q.executeStep())
+            return std::nullopt;
+        return SqlValues::optInt64At(q, 0);
+    }
+
+    // Clears the marks of one owner's rows (owner none: the rows without owner), except the row keep.
+    void clearOwnersDefaults(SQLite::Database &db, std::optional<qint64> owner, std::optional<qint64> keep)
+    {
+        QString sql = QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS ?")
+                          .arg(table().table, table().defaultFlag);
+        if (keep)
+            sql += QStringLiteral(" AND %1 <> ?").arg(table().key);
+        SQLite::Statement q(db, sql.toStdString());
+        SqlValues::bind(q, 1, owner);
+        if (keep)
+            SqlValues::bind(q, 2, *keep);
+        q.exec();
+    }
+
+    qint64 insertRow(SQLite::Database &db, const Record &r)
+    {
+        const std::optional<qint64> key = Traits::keyOf(r);
+        SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
+        int i = 1;
+        if (key)
+            SqlValues::bind(q, i++, *key);
+        i = Traits::bindFields(q, i, r);
+        SqlValues::bind(q, i, m_ownerId);
+        q.exec();
+        return db.getLastInsertRowid();
+    }
+
+    static bool isMarked(const Record &r)
+    {
+        if constexpr (requires { Traits::isDefault(r); })
+            return Traits::isDefault(r);
+        else
+            return false;
     }
 
     void markDefault(SQLite::Database &db, qint64 id)
