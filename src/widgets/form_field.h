@@ -25,6 +25,10 @@ public:
     QToolButton *passwordToggle() const { return m_eye; }
     void setPasswordHidden(bool hidden);
 
+    // At most n characters; a counter "12/100" under the field at the right shows how many are used.
+    void setMaxLength(int n);
+    QLabel *counterLabel() const { return m_counter; }
+
     void setError(const QString &message);
     QString error() const;
     QString label() const;
@@ -36,7 +40,9 @@ private:
     QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_error;
+    QLabel *m_counter = nullptr;
     QHBoxLayout *m_row;
+    QHBoxLayout *m_below;
     QToolButton *m_eye = nullptr;
     bool m_hidden = false;
 };

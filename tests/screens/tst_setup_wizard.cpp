@@ -18,12 +18,10 @@
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
 #include "screens/setup/setup_benutzer_page.h"
-#include "screens/setup/setup_choice_field.h"
 #include "screens/setup/setup_gemeinde_page.h"
 #include "screens/setup/setup_info_page.h"
 #include "screens/setup/setup_konto_page.h"
 #include "screens/setup/setup_pauschal_page.h"
-#include "screens/setup/setup_text_area.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "services/add_entgellt_list.h"
 #include "support/app_fixture.h"
@@ -31,6 +29,8 @@
 #include "widgets/busy_button.h"
 #include "widgets/form_field.h"
 #include "widgets/screen_scaffold.h"
+#include "widgets/setup_choice_field.h"
+#include "widgets/setup_text_area.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/title_bar.h"
 
@@ -310,35 +310,6 @@ private slots:
 
         QCOMPARE(w->currentPage(), Page::Benutzer);
         QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 0);
-    }
-
-    void parseDate_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("expected");  // -1: none
-        QTest::newRow("tt.mm.jjjj") << "07.03.1985" << qint64(19850307);
-        QTest::newRow("leap day") << "29.02.2024" << qint64(20240229);
-        QTest::newRow("single digits") << "7.3.1985" << qint64(-1);
-        QTest::newRow("iso") << "1985-03-07" << qint64(-1);
-        QTest::newRow("leading blank") << " 07.03.1985" << qint64(-1);
-        QTest::newRow("trailing blank") << "07.03.1985 " << qint64(-1);
-        QTest::newRow("31 February") << "31.02.1985" << qint64(-1);
-        QTest::newRow("no leap year") << "29.02.2023" << qint64(-1);
-        QTest::newRow("month 13") << "01.13.1985" << qint64(-1);
-        QTest::newRow("day 0") << "00.03.1985" << qint64(-1);
-        QTest::newRow("two-digit year") << "07.03.85" << qint64(-1);
-        QTest::newRow("year below 1000") << "07.03.0985" << qint64(-1);
-        QTest::newRow("four parts") << "07.03.1985." << qint64(-1);
-        QTest::newRow("empty") << "" << qint64(-1);
-        QTest::newRow("other digits") << "٠٧.٠٣.١٩٨٥" << qint64(-1);
-    }
-
-    void parseDate()
-    {
-        QFETCH(QString, text);
-        QFETCH(qint64, expected);
-        const std::optional<qint64> result = SetupWizardSeite::parseDate(text);
-        QCOMPARE(result, expected < 0 ? std::nullopt : std::optional<qint64>(expected));
     }
 
     void musicianLongFormIsStoredAsTyped()

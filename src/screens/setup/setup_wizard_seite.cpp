@@ -1,7 +1,6 @@
 #include "screens/setup/setup_wizard_seite.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -10,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/navigator.h"
 #include "core/future_watch.h"
@@ -37,17 +35,6 @@
 namespace {
 
 const QString kSaveFailed = QStringLiteral("Speichern fehlgeschlagen.");
-
-bool isDigits(const QString &text, int count)
-{
-    if (text.size() != count)
-        return false;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 // The short pay table stored when the ready-made one cannot be imported.
 QList<Entgelt> fallbackEntgelte()
@@ -78,52 +65,6 @@ QList<Entgelt> fallbackEntgelte()
 }
 
 }  // namespace
-
-std::optional<qint64> SetupWizardSeite::parseDate(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 3 || !isDigits(parts[0], 2) || !isDigits(parts[1], 2) || !isDigits(parts[2], 4))
-        return std::nullopt;
-    const int day = parts[0].toInt();
-    const int month = parts[1].toInt();
-    const int year = parts[2].toInt();
-    // A date number has eight digits, and a day the calendar does not have is a typing error, not
-    // a day of the following month.
-    if (year < 1000 || !QDate::isValid(year, month, day))
-        return std::nullopt;
-    return qint64(year) * 10000 + month * 100 + day;
-}
-
-std::optional<qint64> SetupWizardSeite::parsePruefungsjahr(const QString &text)
-{
-    if (isDigits(text, 4)) {
-        const int year = text.toInt();
-        if (year < 1000)
-            return std::nullopt;
-        return qint64(year) * 10000 + 101;
-    }
-    return parseDate(text);
-}
-
-std::optional<double> SetupWizardSeite::readNumber(const QString &text)
-{
-    QString point = text;
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = point.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<qint64> SetupWizardSeite::readWholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
 
 SetupWizardSeite::SetupWizardSeite(ScreenContext ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {

@@ -2,7 +2,8 @@
 
 class QLineEdit;
 
-// Input filters of the wizard's number and date fields, so that only what can be read is typed.
+// Input filters of the number, date and pay-group fields of the wizard and the master-data forms,
+// so that only what can be read is typed.
 class SetupInputFilters
 {
 public:
@@ -12,4 +13,7 @@ public:
     static void wholeNumber(QLineEdit *edit);
     // Digits and points, at most ten characters ("07.03.1985", "1995").
     static void date(QLineEdit *edit);
+    // A pay group: one letter, always shown as a capital, whether typed, pasted or set ("a" becomes
+    // "A"; "ß" stays "ß", it has no single capital).
+    static void gruppe(QLineEdit *edit);
 };

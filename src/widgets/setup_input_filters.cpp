@@ -1,4 +1,4 @@
-#include "screens/setup/setup_input_filters.h"
+#include "widgets/setup_input_filters.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -22,4 +22,24 @@ void SetupInputFilters::date(QLineEdit *edit)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,10}")), edit));
     edit->setMaxLength(10);
     edit->setInputMethodHints(Qt::ImhPreferNumbers);
+}
+
+void SetupInputFilters::gruppe(QLineEdit *edit)
+{
+    edit->setMaxLength(1);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\p{L}?")), edit));
+    // setText passes neither the validator nor the length limit's typing path: normalise every text.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        QString letter;
+        for (const QChar ch : text) {
+            if (ch.isLetter()) {
+                letter = QString(ch.toUpper());
+                break;
+            }
+        }
+        if (letter != text) {
+            edit->setText(letter);
+            edit->setCursorPosition(int(letter.size()));
+        }
+    });
 }

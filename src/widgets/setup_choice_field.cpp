@@ -1,4 +1,4 @@
-#include "screens/setup/setup_choice_field.h"
+#include "widgets/setup_choice_field.h"
 
 #include <QComboBox>
 #include <QLabel>
