@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "vars_und_consts.h"
 #include "widgets/icons.h"
@@ -14,16 +13,6 @@
 #include "widgets/theme_colors.h"
 
 namespace {
-
-double channel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
 
 QString htmlLines(const QString &text)
 {
@@ -89,8 +78,8 @@ QString EntgeltDropdownWidget::itemText(const DropDownEntgelte &item)
 
 double EntgeltDropdownWidget::contrast(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
+    const double la = ThemeColors::relativeLuminance(a);
+    const double lb = ThemeColors::relativeLuminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
@@ -127,9 +116,10 @@ QString EntgeltDropdownWidget::infoText(const ThemeColors &theme)
     const QString schluss = QStringLiteral(
         "\netc.\n\nDiese Importmöglichkeit besteht solange keinerlei Pauschalvergütung angelegt ist bzw besteht!😎");
     // The heading in the theme's green (readable in both themes), the example in a small fixed font.
-    return QStringLiteral("<span style=\"color:%1; font-size:20px;\">%2</span>%3"
-                          "<pre style=\"font-family:'DejaVu Sans Mono','Consolas','Courier New',monospace; "
-                          "font-size:9pt; margin:0;\">%4</pre>%5")
+    return QStringLiteral(
+               "<span style=\"color:%1; font-size:20px;\">%2</span>%3"
+               "<pre style=\"font-family:'DejaVu Sans Mono','Consolas','Courier New',monospace; "
+               "font-size:9pt; margin:0;\">%4</pre>%5")
         .arg(theme.save.name(), htmlLines(heading), htmlLines(intro), beispiel.toHtmlEscaped(), htmlLines(schluss));
 }
 
