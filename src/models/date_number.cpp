@@ -20,3 +20,8 @@ std::optional<qint64> DateNumber::fromDisplay(const QString &text)
         return std::nullopt;
     return value;
 }
+
+QString convertRawDateZumDatumMitPunkt(std::optional<qint64> value)
+{
+    return DateNumber::toDisplay(value);
+}
