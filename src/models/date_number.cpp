@@ -97,3 +97,8 @@ std::optional<qint64> DateNumber::parsePruefungsjahr(const QString &text)
     }
     return parseDate(text);
 }
+
+QString convertRawDateZumDatumMitPunkt(std::optional<qint64> value)
+{
+    return DateNumber::toDisplay(value);
+}

@@ -29,3 +29,7 @@ public:
     // none for the empty text and anything else.
     static std::optional<qint64> parsePruefungsjahr(const QString &text);
 };
+
+// A stored date number as "dd.mm.yyyy" for the master-data forms and the office form: 20240315 gives
+// "15.03.2024"; none, or a number that is not eight digits long, gives the empty text.
+QString convertRawDateZumDatumMitPunkt(std::optional<qint64> value);
