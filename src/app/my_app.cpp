@@ -22,8 +22,14 @@
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
-#include "screens/setup/setup_wizard_seite.h"
+#include "screens/benutzer/benutzer_add_seite.h"
+#include "screens/benutzer/benutzer_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienstgeber/dienstgeber_add_seite.h"
+#include "screens/dienstgeber/dienstgeber_seite.h"
+#include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
+#include "screens/entgelttabelle/entgelt_tabelle_seite.h"
+#include "screens/setup/setup_wizard_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -33,6 +39,13 @@ template <typename Screen>
 MyApp::RouteSpec plain()
 {
     return {QString(), [](ScreenContext ctx, const QString &) -> QWidget * { return new Screen(ctx); }};
+}
+
+// A screen that shows the title handed to it by the route table.
+template <typename Screen>
+MyApp::RouteSpec titled(const QString &title)
+{
+    return {title, [](ScreenContext ctx, const QString &t) -> QWidget * { return new Screen(ctx, t); }};
 }
 
 }  // namespace
@@ -46,6 +59,18 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/add_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer hinzufügen"))},
+        {QStringLiteral("/edit_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer bearbeiten"))},
+        {QStringLiteral("/goto_benutzer"), titled<BenutzerSeite>(QStringLiteral("Benutzer verwalten"))},
+        {QStringLiteral("/add_gemeinde"), titled<DienstgeberAddSeite>(QStringLiteral("Dienstgeber hinzufügen"))},
+        {QStringLiteral("/edit_gemeinde"), titled<DienstgeberAddSeite>(QStringLiteral("Dienstgeber bearbeiten"))},
+        {QStringLiteral("/goto_gemeinde"), titled<DienstgeberSeite>(QStringLiteral("Dienstgeber verwalten"))},
+        {QStringLiteral("/add_entgelttabelle"),
+         titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung hinzufügen"))},
+        {QStringLiteral("/edit_entgelttabelle"),
+         titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung bearbeiten"))},
+        {QStringLiteral("/goto_entgelttabelle"),
+         titled<EntgeltTabelleSeite>(QStringLiteral("Entgelt/Vergütung verwalten"))},
     };
     return table;
 }
@@ -60,8 +85,7 @@ void MyApp::installGermanLocale(QApplication &app)
         QCoreApplication::installTranslator(translator);
 }
 
-MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
-    : QObject(parent), m_registry(registry), m_app(app)
+MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent) : QObject(parent), m_registry(registry), m_app(app)
 {
     m_window = new QWidget;
     m_window->setWindowTitle(kWindowTitle);

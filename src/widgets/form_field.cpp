@@ -65,6 +65,12 @@ void FormField::setLeadingIcon(const QString &iconName)
     m_error->setContentsMargins(indent, 0, 0, 0);
 }
 
+void FormField::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
 void FormField::setPasswordMode()
 {
     // A real button beside the field, so it can be reached with Tab and is announced.

@@ -19,6 +19,8 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setLeadingIcon(const QString &iconName);
+    // A control beside the field at its right end (an information button).
+    void addTrailingWidget(QWidget *widget);
     // Hidden text with an eye button at the end that shows or hides it.
     void setPasswordMode();
     bool passwordHidden() const { return m_hidden; }

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "widgets/muskey_binding.h"
+
 void SetupInputFilters::decimal(QLineEdit *edit)
 {
     edit->setValidator(
@@ -21,6 +23,12 @@ void SetupInputFilters::date(QLineEdit *edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,10}")), edit));
     edit->setMaxLength(10);
+    edit->setInputMethodHints(Qt::ImhPreferNumbers);
+}
+
+void SetupInputFilters::datumMaske(QLineEdit *edit)
+{
+    MuskeyBinding::bind(edit, MuskeyFormatter::datumMaske());
     edit->setInputMethodHints(Qt::ImhPreferNumbers);
 }
 

@@ -41,7 +41,7 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLit
     m_stundenSatz = addField(QStringLiteral("Stundensatz (€)"), true);
     SetupInputFilters::decimal(m_stundenSatz->lineEdit());
     m_geburtsdatum = addField(QStringLiteral("Geburtsdatum (TT.MM.JJJJ)"), true);
-    SetupInputFilters::date(m_geburtsdatum->lineEdit());
+    SetupInputFilters::datumMaske(m_geburtsdatum->lineEdit());
     m_geburtsdatum->lineEdit()->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     // The exam date is kept as a full date like every other date of the musician; a bare year means
     // 1 January of that year.
@@ -50,7 +50,7 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLit
     m_stufe = addField(QStringLiteral("Stufe"), true);
     SetupInputFilters::wholeNumber(m_stufe->lineEdit());
     m_berufstart = addField(QStringLiteral("Berufsstart (TT.MM.JJJJ)"), true);
-    SetupInputFilters::date(m_berufstart->lineEdit());
+    SetupInputFilters::datumMaske(m_berufstart->lineEdit());
     m_berufstart->lineEdit()->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     m_wochenarbeitszeit = addField(QStringLiteral("Wochenarbeitszeit (h)"), true);
     SetupInputFilters::decimal(m_wochenarbeitszeit->lineEdit());
