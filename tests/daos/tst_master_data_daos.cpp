@@ -146,7 +146,6 @@ private slots:
     void setDefaultForUserStaysInScope();
     void oneDefaultPerOwner_data();
     void oneDefaultPerOwner();
-    void insertOfADefaultTakesTheMark();
     void failedMarkRollsBack_data();
     void failedMarkRollsBack();
     void deleteMusicianCascades();
@@ -519,58 +518,6 @@ void TestMasterDataDaos::oneDefaultPerOwner()
     QCOMPARE(flags(), QStringLiteral("00001"));
 }
 
-void TestMasterDataDaos::insertOfADefaultTakesTheMark()
-{
-    const qint64 own = FixtureRows::benutzer(*m_t, QStringLiteral("own"), 2, 1);
-    const qint64 foreign = FixtureRows::benutzer(*m_t, QStringLiteral("foreign"), 3, 1);
-    const qint64 g = FixtureRows::gemeinde(*m_t, QStringLiteral("g"), 2, std::nullopt, 1);
-    const qint64 e = FixtureRows::entgelt(*m_t, QStringLiteral("A"), QStringLiteral("e"), 1.0, 2, 1);
-    BenutzerDao benutzerDao(m_t->db());
-    GemeindeDao gemeindeDao(m_t->db());
-    EntgeltDao entgeltDao(m_t->db());
-    benutzerDao.setOwnerId(2);
-    gemeindeDao.setOwnerId(2);
-    entgeltDao.setOwnerId(2);
-
-    Benutzer b;
-    b.vorname = b.nachname = b.name = QStringLiteral("neu");
-    b.benutzerDefault = 1;
-    const qint64 neu = benutzerDao.insert(b);
-    QVERIFY(neu > 0);
-    Gemeinde g2;
-    g2.name = QStringLiteral("neu");
-    g2.gemeindedefault = 1;
-    QVERIFY(gemeindeDao.insert(g2) > 0);
-    Entgelt e2;
-    e2.gruppe = QStringLiteral("B");
-    e2.entgeltDefault = 1;
-    QVERIFY(entgeltDao.insert(e2) > 0);
-    // An unmarked row leaves the marks as they are.
-    Benutzer plain = b;
-    plain.benutzerDefault = 0;
-    QVERIFY(benutzerDao.insert(plain) > 0);
-
-    const auto flagOf = [&](const char *table, const char *key, const char *flag, qint64 id) {
-        return m_t->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                               .arg(QLatin1String(flag), QLatin1String(table), QLatin1String(key))
-                               .arg(id));
-    };
-    QCOMPARE(flagOf("benutzer_table", "benutzer_id", "benutzer_default", own), 0);
-    QCOMPARE(flagOf("benutzer_table", "benutzer_id", "benutzer_default", neu), 1);
-    QCOMPARE(flagOf("benutzer_table", "benutzer_id", "benutzer_default", foreign), 1);
-    QCOMPARE(flagOf("gemeinde_table", "gemeinde_id", "gemeindedefault", g), 0);
-    QCOMPARE(flagOf("entgelt_tabelle_table", "entgelt_id", "entgeltDefault", e), 0);
-    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table WHERE gemeindedefault = 1")), 1);
-    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM entgelt_tabelle_table WHERE entgeltDefault = 1")), 1);
-
-    // Inside a transaction of the caller the same holds, and the caller's rollback undoes it all.
-    m_t->exec(QStringLiteral("BEGIN"));
-    QVERIFY(benutzerDao.insert(b) > 0);
-    m_t->exec(QStringLiteral("ROLLBACK"));
-    QCOMPARE(flagOf("benutzer_table", "benutzer_id", "benutzer_default", neu), 1);
-    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 4);
-}
-
 void TestMasterDataDaos::failedMarkRollsBack_data()
 {
     QTest::addColumn<QString>("trigger");
@@ -600,16 +547,6 @@ void TestMasterDataDaos::failedMarkRollsBack()
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE benutzer_id = %1").arg(neu)),
              0);
 
-    // A marked insert whose clearing fails stores nothing, and leaves no step open.
-    if (trigger.contains(QStringLiteral("= 0"))) {
-        log.clear();
-        Benutzer b;
-        b.vorname = b.nachname = b.name = QStringLiteral("dritte");
-        b.benutzerDefault = 1;
-        QCOMPARE(dao.insert(b), -1);
-        QVERIFY(log.exactlyOneDatabaseError());
-        QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 2);
-    }
     m_t->exec(QStringLiteral("DROP TRIGGER keep"));
     QVERIFY(dao.setDefaultForUser(neu));
 }

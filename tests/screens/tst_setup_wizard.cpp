@@ -808,6 +808,36 @@ private slots:
             QVERIFY2(hasBuddy, qPrintable(input->accessibleName()));
         }
     }
+
+    void newRowsTakeTheDefaultMarkFromTheAccountsOthers()
+    {
+        AppFixture f;
+        signInAdmin(f);
+        // An earlier musician and employer of this account, both marked.
+        Benutzer alt;
+        alt.vorname = alt.nachname = alt.name = QStringLiteral("Alt");
+        alt.benutzerDefault = 1;
+        QVERIFY(f.registry.benutzerRepositoryProvider().insert(alt) > 0);
+        Gemeinde altG;
+        altG.name = QStringLiteral("Alt");
+        altG.gemeindedefault = 1;
+        QVERIFY(f.registry.gemeindeRepositoryProvider().insert(altG) > 0);
+        SetupWizardSeite *w = openWizard(f);
+        QVERIFY(w);
+        walkTo(w, Page::Benutzer);
+        fillMusician(w->benutzerPage());
+        w->benutzerPage()->nextButton()->click();
+        setField(w->gemeindePage(), QStringLiteral("Name der Gemeinde *"), QStringLiteral("St. Marien"));
+        w->gemeindePage()->nextButton()->click();
+        QCOMPARE(w->currentPage(), Page::Entgelte);
+        QCOMPARE(
+            f.database.scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE name = 'Anna Kantor'")),
+            1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table WHERE benutzer_default = 1")),
+                 1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table WHERE gemeindedefault = 1")), 1);
+        QCOMPARE(f.registry.gemeindeRepositoryProvider().getAll().last().gemeindedefault, 1);
+    }
 };
 
 QTEST_MAIN(TestSetupWizard)

@@ -24,7 +24,6 @@ struct BenutzerRows
     }
 
     static std::optional<qint64> keyOf(const Benutzer &b) { return b.benutzerId; }
-    static bool isDefault(const Benutzer &b) { return b.benutzerDefault != 0; }
 
     static Benutzer fromRow(const SQLite::Statement &q)
     {

@@ -19,7 +19,6 @@ struct EntgeltRows
     }
 
     static std::optional<qint64> keyOf(const Entgelt &e) { return e.entgeltId; }
-    static bool isDefault(const Entgelt &e) { return e.entgeltDefault != 0; }
 
     static Entgelt fromRow(const SQLite::Statement &q)
     {

@@ -24,7 +24,6 @@ struct GemeindeRows
     }
 
     static std::optional<qint64> keyOf(const Gemeinde &g) { return g.gemeindeId; }
-    static bool isDefault(const Gemeinde &g) { return g.gemeindedefault != 0; }
 
     static Gemeinde fromRow(const SQLite::Statement &q)
     {

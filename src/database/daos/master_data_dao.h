@@ -23,7 +23,6 @@
 //   static Record fromRow(const SQLite::Statement &q);                        // key, then the fields
 //   static int bindFields(SQLite::Statement &q, int index, const Record &r);  // returns the next index
 //   static std::optional<qint64> keyOf(const Record &r);
-//   static bool isDefault(const Record &r);                                   // tables with a default mark
 // Only what a data-access object calls is compiled, so a read-only table needs no bindFields.
 //
 // A data-access object makes one for a call from itself, so that the owner scope is the one it has
@@ -108,31 +107,20 @@ public:
     }
 
     // The key only when the record brings one; the row belongs to the current owner (none: no owner).
-    // A row that arrives carrying the default mark takes it from the owner's other rows in the same
-    // step, so an owner never has two defaults (a savepoint, so that it also works inside a
-    // transaction of the caller).
     qint64 insert(const Record &r)  // new key; fallback -1
     {
         return dbGuard(
             [&] {
                 SQLite::Database &db = m_db.connection();
-                if (!isMarked(r))
-                    return insertRow(db, r);
-                db.exec("SAVEPOINT insert_default");
-                try {
-                    const qint64 newKey = insertRow(db, r);
-                    clearOwnersDefaults(db, m_ownerId, newKey);
-                    db.exec("RELEASE insert_default");
-                    return newKey;
-                } catch (...) {
-                    // Undo this step only and leave no savepoint (nor transaction) open behind.
-                    try {
-                        db.exec("ROLLBACK TO insert_default");
-                        db.exec("RELEASE insert_default");
-                    } catch (...) {
-                    }
-                    throw;
-                }
+                const std::optional<qint64> key = Traits::keyOf(r);
+                SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
+                int i = 1;
+                if (key)
+                    SqlValues::bind(q, i++, *key);
+                i = Traits::bindFields(q, i, r);
+                SqlValues::bind(q, i, m_ownerId);
+                q.exec();
+                return static_cast<qint64>(db.getLastInsertRowid());
             },
             [] { return qint64(-1); });
     }
@@ -167,7 +155,7 @@ public:
                 const std::optional<std::optional<qint64>> owner = ownerOfRowInScope(db, id);
                 if (!owner)
                     return false;
-                clearOwnersDefaults(db, *owner, std::nullopt);
+                clearOwnersDefaults(db, *owner);
                 if (on)
                     markDefault(db, id);
                 transaction.commit();
@@ -291,39 +279,14 @@ private:
         return SqlValues::optInt64At(q, 0);
     }
 
-    // Clears the marks of one owner's rows (owner none: the rows without owner), except the row keep.
-    void clearOwnersDefaults(SQLite::Database &db, std::optional<qint64> owner, std::optional<qint64> keep)
+    // Clears the marks of one owner's rows (owner none: the rows without owner).
+    void clearOwnersDefaults(SQLite::Database &db, std::optional<qint64> owner)
     {
-        QString sql = QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS ?")
-                          .arg(table().table, table().defaultFlag);
-        if (keep)
-            sql += QStringLiteral(" AND %1 <> ?").arg(table().key);
-        SQLite::Statement q(db, sql.toStdString());
+        SQLite::Statement q(db, QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS ?")
+                                    .arg(table().table, table().defaultFlag)
+                                    .toStdString());
         SqlValues::bind(q, 1, owner);
-        if (keep)
-            SqlValues::bind(q, 2, *keep);
         q.exec();
-    }
-
-    qint64 insertRow(SQLite::Database &db, const Record &r)
-    {
-        const std::optional<qint64> key = Traits::keyOf(r);
-        SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
-        int i = 1;
-        if (key)
-            SqlValues::bind(q, i++, *key);
-        i = Traits::bindFields(q, i, r);
-        SqlValues::bind(q, i, m_ownerId);
-        q.exec();
-        return db.getLastInsertRowid();
-    }
-
-    static bool isMarked(const Record &r)
-    {
-        if constexpr (requires { Traits::isDefault(r); })
-            return Traits::isDefault(r);
-        else
-            return false;
     }
 
     void markDefault(SQLite::Database &db, qint64 id)

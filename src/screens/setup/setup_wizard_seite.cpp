@@ -36,6 +36,15 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("Speichern fehlgeschlagen.");
 
+// The new row is stored with its default mark; the mark then leaves the account's other rows. The
+// row and its mark are stored either way, so a failure of that second step only leaves an older
+// mark standing beside it.
+void keepOnlyDefault(bool done)
+{
+    if (!done)
+        qWarning() << "Andere Standardmarkierung nicht aufgehoben";
+}
+
 // The short pay table stored when the ready-made one cannot be imported.
 QList<Entgelt> fallbackEntgelte()
 {
@@ -376,10 +385,12 @@ void SetupWizardSeite::submitBenutzer()
         failedValidation(m_benutzer->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.benutzerRepositoryProvider().insert(m_benutzer->benutzer()) < 0) {
+    const qint64 id = m_ctx.registry.benutzerRepositoryProvider().insert(m_benutzer->benutzer());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.benutzerRepositoryProvider().setDefault(id, true));
     goToStep(2);
 }
 
@@ -389,10 +400,12 @@ void SetupWizardSeite::submitGemeinde()
         failedValidation(m_gemeinde->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.gemeindeRepositoryProvider().insert(m_gemeinde->gemeinde()) < 0) {
+    const qint64 id = m_ctx.registry.gemeindeRepositoryProvider().insert(m_gemeinde->gemeinde());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.gemeindeRepositoryProvider().setDefault(id, true));
     goToStep(3);
 }
 
@@ -429,10 +442,12 @@ void SetupWizardSeite::submitPauschal()
         failedValidation(m_pauschal->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.entgeltRepositoryProvider().insert(m_pauschal->entgelt()) < 0) {
+    const qint64 id = m_ctx.registry.entgeltRepositoryProvider().insert(m_pauschal->entgelt());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.entgeltRepositoryProvider().setDefault(id, true));
     goToStep(5);
 }
 
