@@ -52,8 +52,11 @@ InfoBubble *InfoBubble::open(QWidget *anchor, const QString &fixedRichText, cons
                                 anchorTopLeft.y() + anchor->height() + 4)
                        : QPoint(anchorTopLeft.x() - bubble->width() - 4,
                                 anchorTopLeft.y() + anchor->height() / 2 - bubble->height() / 2);
-    if (QScreen *screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
+    // Within the window (and the screen), so that no part of the text lies outside it.
+    QRect room = anchor->window()->frameGeometry();
+    if (QScreen *screen = anchor->screen())
+        room = room.intersected(screen->availableGeometry());
+    if (!room.isEmpty()) {
         pos.setX(qBound(room.left(), pos.x(), qMax(room.left(), room.right() - bubble->width())));
         pos.setY(qBound(room.top(), pos.y(), qMax(room.top(), room.bottom() - bubble->height())));
     }

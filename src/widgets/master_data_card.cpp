@@ -126,10 +126,14 @@ void MasterDataCard::applyLook()
     const QColor titleColor = m_text.isValid() ? m_text : look.text;
     const QColor linesColor = m_text.isValid() ? m_text : look.secondaryText;
 
-    setStyleSheet(own ? QStringLiteral("QFrame#masterDataCard { background: %1; }").arg(m_background.name())
-                      : QString());
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(titleColor.name(QColor::HexArgb)));
-    m_lines->setStyleSheet(QStringLiteral("color: %1;").arg(linesColor.name(QColor::HexArgb)));
+    // One sheet for the card and its texts: a label's own sheet does not always follow a change.
+    QString sheet = QStringLiteral(
+                        "QLabel#cardTitle { color: %1; font-weight: 600; } QLabel#cardLines { color: %2; } "
+                        "QCheckBox::indicator { width: 20px; height: 20px; }")
+                        .arg(titleColor.name(QColor::HexArgb), linesColor.name(QColor::HexArgb));
+    if (own)
+        sheet += QStringLiteral(" QFrame#masterDataCard { background: %1; }").arg(m_background.name());
+    setStyleSheet(sheet);
     if (own) {
         // The check box's square follows the card's colours, not the theme's.
         QPalette p = m_default->palette();

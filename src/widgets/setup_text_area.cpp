@@ -92,7 +92,9 @@ void SetupTextArea::changeEvent(QEvent *event)
 
 void SetupTextArea::fitLines()
 {
-    // The lines of text plus the outline and padding of the theme's text fields.
-    const int lines = m_edit->fontMetrics().lineSpacing() * m_lines;
-    m_edit->setFixedHeight(lines + 2 * int(m_edit->document()->documentMargin()) + 18);
+    // Through the field's own style sheet: the theme's sheet sets a one-line minimum height for text
+    // fields whenever it polishes them, and would win over a fixed height set directly. The theme's
+    // padding and outline come on top of this content height.
+    const int height = m_edit->fontMetrics().lineSpacing() * m_lines + 2 * int(m_edit->document()->documentMargin());
+    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { min-height: %1px; max-height: %1px; }").arg(height));
 }

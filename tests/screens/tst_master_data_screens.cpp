@@ -883,6 +883,49 @@ private slots:
         form->stufeInfo()->bubble()->close();
     }
 
+    void everyControlHasANameAndEveryFieldItsLabel_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const char *route : {"/goto_benutzer", "/edit_benutzer", "/goto_gemeinde", "/edit_gemeinde",
+                                  "/goto_entgelttabelle", "/edit_entgelttabelle"})
+            QTest::newRow(route) << QString::fromLatin1(route);
+    }
+
+    void everyControlHasANameAndEveryFieldItsLabel()
+    {
+        QFETCH(QString, route);
+        registry().editBenutzerItemProvider().update(addBenutzer(QStringLiteral("Anna")));
+        registry().editGemeindeItemProvider().update(addGemeinde(QStringLiteral("St. Marien")));
+        registry().editEntgelttabelleItemProvider().update(addEntgelt(QStringLiteral("A"), QStringLiteral("Taufe")));
+        QWidget *screen = navigator().pushNamed(route);
+        QVERIFY(screen);
+        QCoreApplication::processEvents();
+        const auto inputs = screen->findChildren<QWidget *>();
+        const auto labels = screen->findChildren<QLabel *>();
+        int checked = 0;
+        for (QWidget *input : inputs) {
+            const bool field = qobject_cast<QLineEdit *>(input) || qobject_cast<QComboBox *>(input) ||
+                               qobject_cast<QPlainTextEdit *>(input);
+            if (!field && !qobject_cast<QAbstractButton *>(input))
+                continue;
+            if (qobject_cast<QLineEdit *>(input) && qobject_cast<QComboBox *>(input->parentWidget()))
+                continue;
+            QString name = input->accessibleName();
+            if (auto *button = qobject_cast<QAbstractButton *>(input); button && name.isEmpty())
+                name = button->text();
+            QVERIFY2(!name.trimmed().isEmpty(),
+                     qPrintable(input->metaObject()->className() + QStringLiteral(" ohne Namen")));
+            ++checked;
+            if (!field)
+                continue;
+            bool hasBuddy = false;
+            for (QLabel *label : labels)
+                hasBuddy = hasBuddy || label->buddy() == input;
+            QVERIFY2(hasBuddy, qPrintable(name));
+        }
+        QVERIFY(checked >= 5);
+    }
+
     void drawerRoundTrip_data()
     {
         QTest::addColumn<int>("entry");
