@@ -28,6 +28,7 @@
 #include "screens/dienstgeber/dienstgeber_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
+#include "support/accessibility_checks.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
 #include "widgets/color_picker_row.h"
@@ -900,30 +901,10 @@ private slots:
         QWidget *screen = navigator().pushNamed(route);
         QVERIFY(screen);
         QCoreApplication::processEvents();
-        const auto inputs = screen->findChildren<QWidget *>();
-        const auto labels = screen->findChildren<QLabel *>();
-        int checked = 0;
-        for (QWidget *input : inputs) {
-            const bool field = qobject_cast<QLineEdit *>(input) || qobject_cast<QComboBox *>(input) ||
-                               qobject_cast<QPlainTextEdit *>(input);
-            if (!field && !qobject_cast<QAbstractButton *>(input))
-                continue;
-            if (qobject_cast<QLineEdit *>(input) && qobject_cast<QComboBox *>(input->parentWidget()))
-                continue;
-            QString name = input->accessibleName();
-            if (auto *button = qobject_cast<QAbstractButton *>(input); button && name.isEmpty())
-                name = button->text();
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(input->metaObject()->className() + QStringLiteral(" ohne Namen")));
-            ++checked;
-            if (!field)
-                continue;
-            bool hasBuddy = false;
-            for (QLabel *label : labels)
-                hasBuddy = hasBuddy || label->buddy() == input;
-            QVERIFY2(hasBuddy, qPrintable(name));
-        }
-        QVERIFY(checked >= 5);
+        const AccessibilityChecks::Result result = AccessibilityChecks::check(screen);
+        QCOMPARE(result.unnamed, QStringList());
+        QCOMPARE(result.withoutLabel, QStringList());
+        QVERIFY(result.controls >= 5);
     }
 
     void drawerRoundTrip_data()

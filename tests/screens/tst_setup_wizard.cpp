@@ -24,6 +24,7 @@
 #include "screens/setup/setup_pauschal_page.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "services/add_entgellt_list.h"
+#include "support/accessibility_checks.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
 #include "widgets/busy_button.h"
@@ -692,6 +693,35 @@ private slots:
         QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table), 0);
     }
 
+    void newRowsTakeTheDefaultMarkFromTheAccountsOthers()
+    {
+        AppFixture f;
+        signInAdmin(f);
+        // An earlier musician and employer of this account, both marked.
+        Benutzer alt;
+        alt.vorname = alt.nachname = alt.name = QStringLiteral("Alt");
+        alt.benutzerDefault = 1;
+        QVERIFY(f.registry.benutzerRepositoryProvider().insert(alt) > 0);
+        Gemeinde altG;
+        altG.name = QStringLiteral("Alt");
+        altG.gemeindedefault = 1;
+        QVERIFY(f.registry.gemeindeRepositoryProvider().insert(altG) > 0);
+        SetupWizardSeite *w = openWizard(f);
+        QVERIFY(w);
+        walkTo(w, Page::Benutzer);
+        fillMusician(w->benutzerPage());
+        w->benutzerPage()->nextButton()->click();
+        setField(w->gemeindePage(), QStringLiteral("Name der Gemeinde *"), QStringLiteral("St. Marien"));
+        w->gemeindePage()->nextButton()->click();
+        QCOMPARE(w->currentPage(), Page::Entgelte);
+        QCOMPARE(
+            f.database.scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE name = 'Anna Kantor'")),
+            1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table WHERE benutzer_default = 1")),
+                 1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table WHERE gemeindedefault = 1")), 1);
+        QCOMPARE(f.registry.gemeindeRepositoryProvider().getAll().last().gemeindedefault, 1);
+    }
     void secondSelfRegistrationIsRefusedAndOffersTheLogin()
     {
         AppFixture f;
@@ -780,63 +810,11 @@ private slots:
         AppFixture f;
         SetupWizardSeite *w = openWizard(f);
         QVERIFY(w);
-        const auto inputs = w->findChildren<QWidget *>();
-        int checked = 0;
-        for (QWidget *input : inputs) {
-            if (!qobject_cast<QLineEdit *>(input) && !qobject_cast<QComboBox *>(input) &&
-                !qobject_cast<QPlainTextEdit *>(input) && !qobject_cast<QAbstractButton *>(input))
-                continue;
-            if (qobject_cast<QLineEdit *>(input) && qobject_cast<QComboBox *>(input->parentWidget()))
-                continue;
-            QString name = input->accessibleName();
-            if (auto *button = qobject_cast<QAbstractButton *>(input); button && name.isEmpty())
-                name = button->text();
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(input->metaObject()->className() + QStringLiteral(" ohne Namen")));
-            ++checked;
-        }
-        QVERIFY(checked > 40);
+        const AccessibilityChecks::Result result = AccessibilityChecks::check(w);
+        QCOMPARE(result.unnamed, QStringList());
+        QVERIFY(result.controls > 40);
         // Every field's visible label points at it.
-        const auto labels = w->findChildren<QLabel *>();
-        for (QWidget *input : inputs) {
-            if (!qobject_cast<QLineEdit *>(input) && !qobject_cast<QComboBox *>(input) &&
-                !qobject_cast<QPlainTextEdit *>(input))
-                continue;
-            bool hasBuddy = false;
-            for (QLabel *label : labels)
-                hasBuddy = hasBuddy || label->buddy() == input;
-            QVERIFY2(hasBuddy, qPrintable(input->accessibleName()));
-        }
-    }
-
-    void newRowsTakeTheDefaultMarkFromTheAccountsOthers()
-    {
-        AppFixture f;
-        signInAdmin(f);
-        // An earlier musician and employer of this account, both marked.
-        Benutzer alt;
-        alt.vorname = alt.nachname = alt.name = QStringLiteral("Alt");
-        alt.benutzerDefault = 1;
-        QVERIFY(f.registry.benutzerRepositoryProvider().insert(alt) > 0);
-        Gemeinde altG;
-        altG.name = QStringLiteral("Alt");
-        altG.gemeindedefault = 1;
-        QVERIFY(f.registry.gemeindeRepositoryProvider().insert(altG) > 0);
-        SetupWizardSeite *w = openWizard(f);
-        QVERIFY(w);
-        walkTo(w, Page::Benutzer);
-        fillMusician(w->benutzerPage());
-        w->benutzerPage()->nextButton()->click();
-        setField(w->gemeindePage(), QStringLiteral("Name der Gemeinde *"), QStringLiteral("St. Marien"));
-        w->gemeindePage()->nextButton()->click();
-        QCOMPARE(w->currentPage(), Page::Entgelte);
-        QCOMPARE(
-            f.database.scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE name = 'Anna Kantor'")),
-            1);
-        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table WHERE benutzer_default = 1")),
-                 1);
-        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table WHERE gemeindedefault = 1")), 1);
-        QCOMPARE(f.registry.gemeindeRepositoryProvider().getAll().last().gemeindedefault, 1);
+        QCOMPARE(result.withoutLabel, QStringList());
     }
 };
 
