@@ -7,6 +7,7 @@
 #include "platform/core/standard_documents_folder.h"
 #include "platform/ui/qt_file_dialogs.h"
 #include "providers/registry.h"
+#include "services/einstellungen_service.h"
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
 
     AppDatabase *database = AppDatabase::create(documents);
     static Registry registry(platform, database);
+    // The first frame already has the saved theme.
+    EinstellungenService::applyStartupTheme(registry);
 
     MyApp myApp(registry, app);
     myApp.start();

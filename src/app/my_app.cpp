@@ -18,18 +18,20 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
 #include "screens/benutzer/benutzer_add_seite.h"
 #include "screens/benutzer/benutzer_seite.h"
+#include "screens/settings/einstellungen_seite.h"
+#include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
 #include "screens/dienstgeber/dienstgeber_add_seite.h"
 #include "screens/dienstgeber/dienstgeber_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
-#include "screens/setup/setup_wizard_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -71,6 +73,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
          titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung bearbeiten"))},
         {QStringLiteral("/goto_entgelttabelle"),
          titled<EntgeltTabelleSeite>(QStringLiteral("Entgelt/Vergütung verwalten"))},
+        {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
+        {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;
 }
@@ -85,7 +89,8 @@ void MyApp::installGermanLocale(QApplication &app)
         QCoreApplication::installTranslator(translator);
 }
 
-MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent) : QObject(parent), m_registry(registry), m_app(app)
+MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
+    : QObject(parent), m_registry(registry), m_app(app)
 {
     m_window = new QWidget;
     m_window->setWindowTitle(kWindowTitle);

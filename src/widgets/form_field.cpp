@@ -2,10 +2,11 @@
 #include "widgets/field_parts.h"
 
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "widgets/icons.h"
@@ -55,10 +56,12 @@ void FormField::setLeadingIcon(const QString &iconName)
 {
     // A decorative picture beside the field, not an action inside it: screen readers skip it.
     auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(iconName, ThemeColors::current().secondaryText, 22, devicePixelRatioF()));
     icon->setAccessibleName(QString());
     icon->setFocusPolicy(Qt::NoFocus);
     m_row->insertWidget(0, icon);
+    m_leadingIcon = icon;
+    m_leadingIconName = iconName;
+    paintLeadingIcon();
     // Label and message line up with the field, not with the picture.
     const int indent = 22 + m_row->spacing();
     m_label->setContentsMargins(indent, 0, 0, 0);
@@ -69,6 +72,20 @@ void FormField::addTrailingWidget(QWidget *widget)
 {
     widget->setParent(this);
     m_row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void FormField::paintLeadingIcon()
+{
+    if (m_leadingIcon)
+        m_leadingIcon->setPixmap(
+            Icons::pixmap(m_leadingIconName, ThemeColors::current().secondaryText, 22, devicePixelRatioF()));
+}
+
+void FormField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintLeadingIcon();
+    QWidget::changeEvent(event);
 }
 
 void FormField::setPasswordMode()

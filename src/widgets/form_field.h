@@ -38,7 +38,13 @@ public:
 signals:
     void submitted();
 
+protected:
+    // The leading icon is drawn in the theme's colour; a theme change redraws it.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void paintLeadingIcon();
+
     QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_error;
@@ -46,5 +52,7 @@ private:
     QHBoxLayout *m_row;
     QHBoxLayout *m_below;
     QToolButton *m_eye = nullptr;
+    QLabel *m_leadingIcon = nullptr;
+    QString m_leadingIconName;
     bool m_hidden = false;
 };
