@@ -144,12 +144,10 @@ void MasterDataListSeite::add()
 void MasterDataListSeite::openForm(const QString &route)
 {
     const QPointer<MasterDataListSeite> self(this);
-    QWidget *screen = m_ctx.navigator.pushNamed(route, [self](const QVariant &) {
+    m_ctx.navigator.pushNamed(route, [self](const QVariant &) {
         if (self)
             self->refresh();
     });
-    if (!screen)
-        m_ctx.snackBar.showError(QStringLiteral("Diese Seite ist noch nicht verfügbar."));
 }
 
 void MasterDataListSeite::changeDefault(bool on, const std::function<bool(bool)> &mark, const QString &message)
