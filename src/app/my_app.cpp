@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
@@ -32,6 +33,7 @@
 #include "screens/dienstgeber/dienstgeber_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -73,6 +75,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
          titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung bearbeiten"))},
         {QStringLiteral("/goto_entgelttabelle"),
          titled<EntgeltTabelleSeite>(QStringLiteral("Entgelt/Vergütung verwalten"))},
+        {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
+        {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
