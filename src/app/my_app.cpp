@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include "alle_dienste_list.h"
 #include "alle_dienste_seite.h"
 #include "app/home_seite.h"
 #include "app/navigator.h"
@@ -24,6 +25,7 @@
 #include "screens/auth/register_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienste/dienst_edit_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -46,6 +48,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/alle_dienste_list"), plain<AlleDiensteList>()},
+        {QStringLiteral("/dienst_edit_seite"), plain<DienstEditSeite>()},
     };
     return table;
 }

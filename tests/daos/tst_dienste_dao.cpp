@@ -451,10 +451,10 @@ void TestDiensteDao::employerExportRows_data()
     QTest::newRow("administrator sees every owner")
         << Bound() << Bound(150) << Owner() << false << QStringList{"A:100", "A:120", "B:50"} << false;
     // A service that starts inside and ends after the upper bound belongs to the period by its start.
-    QTest::newRow("upper bound on the start")
-        << Bound(100) << Bound(300) << Owner(2) << false << QStringList{"A:100", "A:300", "B:200"} << true;
-    QTest::newRow("upper bound on the end")
-        << Bound(100) << Bound(300) << Owner(2) << false << QStringList{"A:100", "B:200"} << false;
+    QTest::newRow("upper bound on the start") << Bound(100) << Bound(300) << Owner(2) << false
+                                              << QStringList{"A:100", "A:300", "B:200"} << true;
+    QTest::newRow("upper bound on the end") << Bound(100) << Bound(300) << Owner(2) << false
+                                            << QStringList{"A:100", "B:200"} << false;
 }
 
 void TestDiensteDao::employerExportRows()
@@ -512,8 +512,8 @@ void TestDiensteDao::groupCounts_data()
                              << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << false;
     QTest::newRow("upper bound on the start") << Bound(200) << Bound(320) << Owner(2)
                                               << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << true;
-    QTest::newRow("upper bound on the end")
-        << Bound(200) << Bound(320) << Owner(2) << QList<QVariantList>{{qint64(1), "C", g}} << false;
+    QTest::newRow("upper bound on the end") << Bound(200) << Bound(320) << Owner(2)
+                                            << QList<QVariantList>{{qint64(1), "C", g}} << false;
     QTest::newRow("period without services") << Bound(1000) << Bound(2000) << Owner() << QList<QVariantList>{} << false;
 }
 
