@@ -23,6 +23,7 @@
 #include "screens/dienste/dienste_list_view.h"
 #include "services/dienst_search_service.h"
 #include "services/dienst_zeit_text.h"
+#include "widgets/elided_combo_box.h"
 #include "widgets/field_parts.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar_host.h"
@@ -30,6 +31,16 @@
 #include "widgets/title_bar.h"
 
 namespace {
+
+// "rgba(r, g, b, a)" for a style sheet.
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
 
 using SortKey = DiensteListeFilter::SortKey;
 
@@ -150,7 +161,7 @@ void AlleDiensteList::buildUi()
     auto *jahrLayout = new QVBoxLayout(jahrField);
     jahrLayout->setContentsMargins(0, 0, 0, 0);
     jahrLayout->setSpacing(4);
-    m_jahrBox = new QComboBox(jahrField);
+    m_jahrBox = new ElidedComboBox(jahrField);
     m_jahrBox->setObjectName(QStringLiteral("jahr"));
     m_jahrBox->setAccessibleName(QStringLiteral("Jahr"));
     m_jahrBox->setMinimumWidth(140);
@@ -160,7 +171,7 @@ void AlleDiensteList::buildUi()
     auto *monatLayout = new QVBoxLayout(m_monatField);
     monatLayout->setContentsMargins(0, 0, 0, 0);
     monatLayout->setSpacing(4);
-    m_monatBox = new QComboBox(m_monatField);
+    m_monatBox = new ElidedComboBox(m_monatField);
     m_monatBox->setObjectName(QStringLiteral("monat"));
     m_monatBox->setAccessibleName(QStringLiteral("Monat"));
     m_monatBox->setMinimumWidth(160);
@@ -290,6 +301,11 @@ void AlleDiensteList::refreshTheme()
     m_clear->setIcon(Icons::icon(QStringLiteral("close"), c.text));
     m_drucken->setIcon(Icons::icon(QStringLiteral("print"), c.primary));
     m_loeschen->setIcon(Icons::icon(QStringLiteral("delete"), c.primary));
+    // Buttons that cannot be used now must look so (the text buttons' colour would hide it).
+    QColor disabled = c.text;
+    disabled.setAlphaF(0.38f);
+    m_selectionBar->setStyleSheet(
+        QStringLiteral("QPushButton[role=\"text\"]:disabled { color: %1; }").arg(cssColor(disabled)));
     QColor hover = c.primary;
     hover.setAlphaF(0.08f);
     m_sortBar->setStyleSheet(
@@ -299,7 +315,7 @@ void AlleDiensteList::refreshTheme()
                        "QPushButton[role=\"chip\"]:checked { background: %3; color: %4; border-color: %4; "
                        "font-weight: 600; }"
                        "QPushButton[role=\"chip\"]:focus { border: 2px solid %4; padding: 3px 11px; }")
-            .arg(c.text.name(), c.divider.name(), c.tint.name(), c.primary.name(), hover.name(QColor::HexArgb)));
+            .arg(c.text.name(), c.divider.name(), c.tint.name(), c.primary.name(), cssColor(hover)));
     updateSelectionBar();
     m_view->viewport()->update();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCollatorSortKey>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -9,9 +8,9 @@
 #include "models/row_map.h"
 
 // Search, year and month filter and sort of the service list, without a widget. Everything a
-// keystroke needs is prepared once per load: the searched texts in lower case, a German collation key
-// per sortable text, the local year and month of the start. The entries are kept in sort order, and
-// filtering walks that order, so a keystroke costs one pass over the list and never a sort.
+// keystroke needs is prepared once per load: the searched texts in lower case, their place in German
+// order, the local year and month of the start. The entries are kept in sort order, and filtering
+// walks that order, so a keystroke costs one pass over the list and never a sort.
 //
 // The order is complete and stable: texts in German order without regard to case (auerbach, Ökumene,
 // Zell); equal keys by start, newest first (a service without start last); then by id. So the list
@@ -62,10 +61,17 @@ private:
     {
         qint64 id = 0;
         std::optional<qint64> start;
-        int jahr = 0;                                 // 0: no start
-        int monat = 0;                                // 1 to 12; 0: no start
-        QString searched[3];                          // lower-case employer, kind of service, pay group
-        std::optional<QCollatorSortKey> sortKeys[3];  // same order
+        int jahr = 0;             // 0: no start
+        int monat = 0;            // 1 to 12; 0: no start
+        int text[3] = {0, 0, 0};  // employer, kind of service, pay group: index into the column's texts
+    };
+
+    // The distinct texts of one column. A musician's services share a handful of employers, kinds of
+    // service and pay groups, so each text is folded and placed in German order once, not per service.
+    struct Texte
+    {
+        QList<QString> folded;  // lower case, for the search
+        QList<int> rank;        // place in German order; texts equal but for case share it
     };
 
     void sort();
@@ -73,6 +79,7 @@ private:
 
     QList<RowMap> m_rows;
     std::vector<Prepared> m_prepared;
+    Texte m_texte[3];
     QList<int> m_order;
     QList<int> m_jahre;
     SortKey m_sortKey = SortKey::DatumVon;

@@ -480,6 +480,7 @@ void TstAlleDiensteList::printFailureAndCancel()
 void TstAlleDiensteList::editAndReturn()
 {
     AlleDiensteList *list = openList();
+    clickCard(list, m_ids[0]);
     const QModelIndex card = list->model()->index(rowOf(list, m_ids[2]));
     whenMenuShows([](QMenu *menu) { chooseMenuEntry(menu, QStringLiteral("Diensteinsatz bearbeiten")); });
     list->listView()->requestMenu(card);
@@ -496,6 +497,7 @@ void TstAlleDiensteList::editAndReturn()
     QCOMPARE(list->model()->index(3).data(AlleDiensteModel::UntertitelRole).toString(),
              QStringLiteral("Mi., 3. Feb. 2021 09:00\nMi., 3. Feb. 2021 10:30\n"));
     QCOMPARE(list->jahrBox()->itemText(1), QStringLiteral("2021"));
+    QVERIFY(list->selectedIds().isEmpty());
 }
 
 // Twenty thousand services open, filter and sort quickly and cost no widget each.

@@ -25,7 +25,10 @@ bool QtPrintDialog::printPdf(const QByteArray &pdf, const PaintRoutine &paint, c
     if (answer != QDialog::Accepted)
         return false;
 
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Printing into a file without a name would end nowhere and still look done.
+        if (printer.outputFileName().isEmpty())
+            throw std::runtime_error("Für die PDF-Datei wurde kein Dateiname angegeben.");
         QSaveFile file(printer.outputFileName());
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error(file.errorString().toStdString());
