@@ -19,6 +19,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
@@ -50,6 +51,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
         {QStringLiteral("/alle_dienste_list"), plain<AlleDiensteList>()},
         {QStringLiteral("/dienst_edit_seite"), plain<DienstEditSeite>()},
+        {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
     };
     return table;
 }

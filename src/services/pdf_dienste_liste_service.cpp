@@ -2,8 +2,6 @@
 
 #include <QBuffer>
 #include <QCursor>
-#include <QDebug>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -19,6 +17,7 @@
 #include "platform/core/i_print_dialog.h"
 #include "services/dienst_search_service.h"
 #include "services/dienst_zeit_text.h"
+#include "widgets/pdf/pdf_fonts.h"
 
 namespace {
 
@@ -61,44 +60,9 @@ private:
     double m_height = 0;
 };
 
-struct Faces
-{
-    QString family;
-};
-
-Faces loadFaces()
-{
-    static const char *const files[] = {
-        ":/assets/fonts/SourceSansPro-Regular.ttf", ":/assets/fonts/SourceSansPro-Bold.ttf",
-        ":/assets/fonts/SourceSansPro-Italic.ttf", ":/assets/fonts/SourceSansPro-BoldItalic.ttf"};
-    Faces faces;
-    for (const char *file : files) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        if (families.isEmpty()) {
-            qWarning().noquote() << QStringLiteral("Schrift für den Ausdruck fehlt: %1").arg(QString::fromLatin1(file));
-            continue;
-        }
-        if (faces.family.isEmpty())
-            faces.family = families.first();
-    }
-    if (faces.family.isEmpty()) {
-        faces.family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        qWarning().noquote() << QStringLiteral("Der Ausdruck verwendet die Systemschrift %1").arg(faces.family);
-    }
-    return faces;
-}
-
 QFont printFont(double pointSize, bool bold)
 {
-    QFont font(PdfDiensteListeService::fontFamily());
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    font.setKerning(true);
-    // Without shaping no ligatures are formed ("ff", "ft"), so that the words of the PDF can be
-    // searched and copied as they were written.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
+    return PdfFonts::font(pointSize, bold);
 }
 
 QString text(const RowMap &row, const QString &key)
@@ -107,12 +71,6 @@ QString text(const RowMap &row, const QString &key)
 }
 
 }  // namespace
-
-QString PdfDiensteListeService::fontFamily()
-{
-    static const Faces faces = loadFaces();
-    return faces.family;
-}
 
 void PdfDiensteListeService::paint(QPagedPaintDevice &device, const QList<RowMap> &rows, const QString &nutzerName)
 {
@@ -236,7 +194,7 @@ void PdfDiensteListeService::printListe(const QList<RowMap> &rows, const QString
         QString fehler;
     };
     // Faces are registered on the user-interface thread, before the worker paints with them.
-    fontFamily();
+    PdfFonts::ensureLoaded();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // Restores the cursor when the document is ready, or when the screen waiting for it is gone.
     auto warten = std::shared_ptr<void>(nullptr, [](void *) { QGuiApplication::restoreOverrideCursor(); });

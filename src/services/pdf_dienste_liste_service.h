@@ -41,9 +41,6 @@ public:
     static void paint(QPagedPaintDevice &device, const QList<RowMap> &rows, const QString &nutzerName);
     // The document as PDF: A4 portrait, titled "Diensteinsätze", the Source Sans Pro faces embedded.
     static QByteArray pdf(const QList<RowMap> &rows, const QString &nutzerName);
-    // Loads the four faces of Source Sans Pro once and answers their family; without them a system
-    // sans serif, and the missing face is logged.
-    static QString fontFamily();
 
     // Builds the document on a worker thread while the wait cursor shows, then opens the print
     // dialog with it. done runs with the outcome on context's thread, unless context is gone by then
