@@ -19,14 +19,17 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
+#include "screens/settings/einstellungen_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
 #include "screens/dienste/dienst_edit_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -51,7 +54,10 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
         {QStringLiteral("/alle_dienste_list"), plain<AlleDiensteList>()},
         {QStringLiteral("/dienst_edit_seite"), plain<DienstEditSeite>()},
+        {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
+        {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
+        {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;
 }
