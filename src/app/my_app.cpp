@@ -24,6 +24,7 @@
 #include "screens/auth/register_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/settings/datensicherung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -46,6 +47,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/datensicherung"), plain<DatensicherungSeite>()},
     };
     return table;
 }
@@ -73,6 +75,7 @@ MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
     m_snackBar = new SnackBarHost(m_window);
     m_navigator = new Navigator(m_stack, this);
     m_navigator->setFactory([this](const QString &name) { return buildRoute(name); });
+    m_navigator->setHomeFactory([this] { return new HomeSeite(context()); });
 
     // The window's only route observer.
     m_guard = new AuthRouteGuard(m_registry, this);
@@ -114,7 +117,7 @@ QWidget *MyApp::buildRoute(const QString &name)
 
 void MyApp::start()
 {
-    m_navigator->pushScreen(QStringLiteral("/"), new HomeSeite(context()));
+    m_navigator->pushNamed(Navigator::kHomeRoute);
     m_window->show();
 }
 
