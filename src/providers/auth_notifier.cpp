@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/current_failure.h"
 #include "repositories/interfaces/i_auth_repository.h"
 
 namespace {
@@ -15,18 +16,6 @@ const QString kLoginFailed = QStringLiteral("Login fehlgeschlagen: ");
 const QString kRegisterFailed = QStringLiteral("Registrierung fehlgeschlagen: ");
 const QString kFailed = QStringLiteral("Fehler: ");
 const char *const kAdminOnly = "Nur ein Administrator darf Benutzer verwalten.";
-
-// The text of the failure that is being handled (call only inside a catch block).
-QString currentFailureText()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
-    }
-}
 
 // The administration dialog hands over a trimmed text; an empty one means the account has no name,
 // so lists fall back to the e-mail address.

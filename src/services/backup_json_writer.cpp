@@ -23,36 +23,20 @@ void BackupJsonWriter::beforeValue()
     newLine(m_hasChildren.size());
 }
 
-void BackupJsonWriter::beginObject()
+void BackupJsonWriter::open(char bracket)
 {
     beforeValue();
-    m_out += '{';
+    m_out += bracket;
     m_hasChildren.push_back(false);
 }
 
-void BackupJsonWriter::endObject()
+void BackupJsonWriter::close(char bracket)
 {
     const bool filled = m_hasChildren.back();
     m_hasChildren.pop_back();
     if (filled)
         newLine(m_hasChildren.size());
-    m_out += '}';
-}
-
-void BackupJsonWriter::beginArray()
-{
-    beforeValue();
-    m_out += '[';
-    m_hasChildren.push_back(false);
-}
-
-void BackupJsonWriter::endArray()
-{
-    const bool filled = m_hasChildren.back();
-    m_hasChildren.pop_back();
-    if (filled)
-        newLine(m_hasChildren.size());
-    m_out += ']';
+    m_out += bracket;
 }
 
 void BackupJsonWriter::key(std::string_view name)

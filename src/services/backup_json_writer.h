@@ -14,10 +14,10 @@ class BackupJsonWriter
 public:
     explicit BackupJsonWriter(QByteArray &out) : m_out(out) {}
 
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
     // A member name of the program's own (plain ASCII, nothing to escape).
     void key(std::string_view name);
     void null();
@@ -32,6 +32,8 @@ public:
     static void appendQuoted(Out &out, std::string_view utf8);
 
 private:
+    void open(char bracket);
+    void close(char bracket);
     void beforeValue();
     void newLine(std::size_t level);
 

@@ -103,6 +103,8 @@ private slots:
     void badFiles_data();
     void badFiles();
     void logsFailures();
+    void logsDeleteFailures_data();
+    void logsDeleteFailures();
     void normalAccountTakesOwnRowsOfAdministratorsFile();
     void defaultsForMissingMembers();
     void membersInAnyOrderAndUnknownOnesIgnored();
@@ -412,12 +414,15 @@ void TestBackupService::badFiles()
     t.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 100 WHERE name = 'dienste_table'"));
     const QStringList before = snapshot(t);
 
+    DatabaseErrorCapture log;
     const QString failure = importFailure(t, account, file);
     if (message.endsWith(QLatin1Char(' ')))
         QVERIFY2(failure.startsWith(message), qPrintable(failure));
     else
         QCOMPARE(failure, message);
     QCOMPARE(snapshot(t), before);
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY(log.messages().first().startsWith(QStringLiteral("Backup import failed: ") + failure + QLatin1Char('\n')));
 }
 
 void TestBackupService::logsFailures()
@@ -442,6 +447,33 @@ void TestBackupService::logsFailures()
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().startsWith(QStringLiteral("Backup export failed: ")));
     QVERIFY(log.messages().first().contains(QLatin1Char('\n')));
+}
+
+void TestBackupService::logsDeleteFailures_data()
+{
+    QTest::addColumn<qint64>("account");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("administrator") << kAdmin << QStringLiteral("Backup _deleteAllData failed: gesperrt\n");
+    QTest::newRow("normal account") << kLena << QStringLiteral("Backup _deleteOwnerData failed: gesperrt\n");
+}
+
+void TestBackupService::logsDeleteFailures()
+{
+    QFETCH(qint64, account);
+    QFETCH(QString, line);
+    TestDatabase t;
+    addAccounts(t);
+    addRows(t);
+    t.exec(
+        QStringLiteral("CREATE TRIGGER sperre BEFORE DELETE ON gemeinde_table BEGIN SELECT RAISE(ABORT, "
+                       "'gesperrt'); END"));
+    const QStringList before = snapshot(t);
+    DatabaseErrorCapture log;
+    QCOMPARE(importFailure(t, account, bytesOf(lenasFile())), QStringLiteral("gesperrt"));
+    QCOMPARE(snapshot(t), before);
+    QCOMPARE(log.messages().size(), 2);
+    QVERIFY2(log.messages().at(0).startsWith(line), qPrintable(log.messages().at(0)));
+    QVERIFY(log.messages().at(1).startsWith(QStringLiteral("Backup import failed: gesperrt\n")));
 }
 
 void TestBackupService::normalAccountTakesOwnRowsOfAdministratorsFile()
@@ -611,6 +643,7 @@ void TestBackupService::nobodySignedInIsRefused()
     addAccounts(t);
     addRows(t);
     const QStringList before = snapshot(t);
+    DatabaseErrorCapture log;
     BackupService service(t.db(), std::nullopt);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.exportToJson());
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.importFromJson(bytesOf(lenasFile())));

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/navigator.h"
+#include "core/current_failure.h"
 #include "core/future_watch.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
@@ -29,17 +30,6 @@ namespace {
 
 // The orange of the import button, with white text in both themes.
 const QColor kImportOrange(0xE6, 0x51, 0x00);
-
-QString currentFailure()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
-    }
-}
 
 }  // namespace
 
@@ -119,7 +109,7 @@ void DatensicherungSeite::refreshStyle()
     const ThemeColors &c = ThemeColors::current();
     m_exportButton->setIdleIcon(Icons::icon(QStringLiteral("download"), c.primary));
     m_importButton->setIdleIcon(Icons::icon(QStringLiteral("upload"), QColor(Qt::white)));
-    const QString large = QStringLiteral("font-size: 13pt; padding: 12px 24px; border-radius: 28px;");
+    const QString large = QStringLiteral("font-size: 13pt; padding: 12px 24px; border-radius: 24px; outline: none;");
     m_exportButton->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(large));
     QColor dimmed = kImportOrange;
     dimmed.setAlphaF(0.55);
@@ -176,7 +166,7 @@ void DatensicherungSeite::runExport()
         if (self && isShown() && path)
             m_ctx.snackBar.showMessage(QStringLiteral("Backup gespeichert: ") + *path);
     } catch (...) {
-        const QString failure = currentFailure();
+        const QString failure = currentFailureText();
         if (self && isShown())
             m_ctx.snackBar.showError(QStringLiteral("Export fehlgeschlagen: ") + failure);
     }
@@ -236,7 +226,7 @@ void DatensicherungSeite::checkInBackground(const std::shared_ptr<QIODevice> &fi
         try {
             result.file = BackupService::checkFile(*file);
         } catch (...) {
-            result.error = currentFailure();
+            result.error = currentFailureText();
         }
         return result;
     });
@@ -256,7 +246,7 @@ void DatensicherungSeite::restore(const std::shared_ptr<QIODevice> &file, const 
         BackupService service(m_ctx.registry.appDatabaseProvider(), m_ctx.registry.authStateProvider().state().user);
         service.importFromJson(*file, *check.file);
     } catch (...) {
-        failImport(currentFailure());
+        failImport(currentFailureText());
         return;
     }
     setImporting(false);
