@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
@@ -48,6 +49,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
         {QStringLiteral("/datensicherung"), plain<DatensicherungSeite>()},
+        {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
     };
     return table;
 }

@@ -7,10 +7,9 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-namespace {
+#include "widgets/pdf/pdf_fonts.h"
 
-const char *kFaces[] = {":/assets/fonts/SourceSansPro-Regular.ttf", ":/assets/fonts/SourceSansPro-Bold.ttf",
-                        ":/assets/fonts/SourceSansPro-Italic.ttf", ":/assets/fonts/SourceSansPro-BoldItalic.ttf"};
+namespace {
 
 QString rgba(QColor c, qreal alpha)
 {
@@ -26,10 +25,8 @@ void ThemeStyle::loadFonts()
     if (loaded)
         return;
     loaded = true;
-    for (const char *face : kFaces) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(face)) < 0)
-            qWarning() << "Schrift nicht gefunden:" << face;
-    }
+    // The same faces as printed documents, registered once for both.
+    PdfFonts::ensureLoaded();
     QFont::insertSubstitution(QStringLiteral("oskv"), QStringLiteral("Source Sans Pro"));
     // Read once at start-up, before our own palette replaces the platform's.
     const QColor window = QGuiApplication::palette().color(QPalette::Window);
