@@ -34,8 +34,7 @@ std::optional<QString> BackupHeaderReader::problem() const
     const auto &tables = BackupLayout::tables();
     for (int i = 0; i < kTableCount; ++i) {
         if (!m_tableIsArray[i])
-            return QStringLiteral("Tabelle ") + QString::fromUtf8(tables[i].name.data(), tables[i].name.size()) +
-                   QStringLiteral(" fehlt im Backup");
+            return QStringLiteral("Tabelle ") + BackupLayout::text(tables[i].name) + QStringLiteral(" fehlt im Backup");
     }
     return std::nullopt;
 }

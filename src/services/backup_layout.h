@@ -78,4 +78,10 @@ const QList<Table> &tables();
 
 inline constexpr std::string_view kOwnerMember = "owner_id";
 
+// A name of the layout (or any UTF-8 piece) as a QString, for messages and statements.
+inline QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 }  // namespace BackupLayout

@@ -13,17 +13,12 @@ using Kind = BackupValue::Kind;
 
 namespace {
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString insertStatement(const BackupLayout::Table &table)
 {
     QStringList columns;
     for (const Column &column : table.columns)
-        columns << fromView(column.column);
-    return SqlValues::insertInto(fromView(table.sqlTable), columns);
+        columns << BackupLayout::text(column.column);
+    return SqlValues::insertInto(BackupLayout::text(table.sqlTable), columns);
 }
 
 const QString kIntOrNull = QStringLiteral("muss Ganzzahl oder null sein");
@@ -43,7 +38,8 @@ BackupRowImport::BackupRowImport(SQLite::Database &db, const BackupLayout::Table
 void BackupRowImport::fail(std::string_view member, const QString &text) const
 {
     throw std::runtime_error(
-        (fromView(m_table.name) + QLatin1Char('.') + fromView(member) + QStringLiteral(": ") + text).toStdString());
+        (BackupLayout::text(m_table.name) + QLatin1Char('.') + BackupLayout::text(member) + QStringLiteral(": ") + text)
+            .toStdString());
 }
 
 void BackupRowImport::failWithValue(std::string_view member, const QString &what, const BackupValue &value) const

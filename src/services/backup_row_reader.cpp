@@ -3,15 +3,6 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-}  // namespace
-
 BackupRowReader::BackupRowReader(const BackupLayout::Table &table, RowHandler handler)
     : m_table(table), m_handler(std::move(handler)), m_row(std::size_t(table.columns.size()))
 {
@@ -19,9 +10,9 @@ BackupRowReader::BackupRowReader(const BackupLayout::Table &table, RowHandler ha
 
 void BackupRowReader::notAnObject(const QString &shown) const
 {
-    throw std::runtime_error(
-        (fromView(m_table.name) + QStringLiteral(": Eintrag ist kein Objekt (bekam: ") + shown + QLatin1Char(')'))
-            .toStdString());
+    throw std::runtime_error((BackupLayout::text(m_table.name) + QStringLiteral(": Eintrag ist kein Objekt (bekam: ") +
+                              shown + QLatin1Char(')'))
+                                 .toStdString());
 }
 
 BackupValue *BackupRowReader::target()

@@ -28,11 +28,6 @@ using BackupLayout::Table;
 
 namespace {
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 std::string toStd(const QString &text)
 {
     return text.toStdString();
@@ -63,14 +58,14 @@ QStringList sqlColumns(const Table &table)
 {
     QStringList columns;
     for (const Column &column : table.columns)
-        columns << fromView(column.column);
+        columns << BackupLayout::text(column.column);
     return columns;
 }
 
 // One select per table, in the database's storage order.
 void writeTable(SQLite::Database &db, const Table &table, std::optional<qint64> ownerId, BackupJsonWriter &out)
 {
-    QString sql = SqlValues::selectFrom(fromView(table.sqlTable), sqlColumns(table));
+    QString sql = SqlValues::selectFrom(BackupLayout::text(table.sqlTable), sqlColumns(table));
     if (ownerId)
         sql += QStringLiteral(" WHERE owner_id = ?");
     SQLite::Statement query(db, toStd(sql));
@@ -101,8 +96,8 @@ void writeTable(SQLite::Database &db, const Table &table, std::optional<qint64> 
                     const char *text = value.getText();
                     const std::string_view utf8(text, std::size_t(value.getBytes()));
                     if (!Utf8Scanner::isValid(utf8))
-                        throw std::runtime_error(toStd(fromView(table.name) + QLatin1Char('.') +
-                                                       fromView(column.member) +
+                        throw std::runtime_error(toStd(BackupLayout::text(table.name) + QLatin1Char('.') +
+                                                       BackupLayout::text(column.member) +
                                                        QStringLiteral(": Text ist kein gültiges UTF-8")));
                     out.string(utf8);
                     break;
@@ -118,7 +113,7 @@ std::int64_t maxOf(SQLite::Database &db, std::string_view table, std::string_vie
 {
     // Only integers count: a text in the column names no row.
     SQLite::Statement q(db, toStd(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE typeof(%2) = 'integer'")
-                                      .arg(fromView(table), fromView(column))));
+                                      .arg(BackupLayout::text(table), BackupLayout::text(column))));
     q.executeStep();
     return q.getColumn(0).isNull() ? 0 : q.getColumn(0).getInt64();
 }
@@ -271,8 +266,9 @@ void BackupService::importChecked(QIODevice &device, const FileCheck &check)
             if (table.name != "Benutzer" && table.name != "Gemeinde" && table.name != "EntgeltTabelle")
                 continue;
             BackupRowImport::IdSet &ids = foreign[table.sqlTable];
-            SQLite::Statement q(db, toStd(QStringLiteral("SELECT %1 FROM %2 WHERE owner_id IS NULL OR owner_id <> ?")
-                                              .arg(fromView(table.idMember), fromView(table.sqlTable))));
+            SQLite::Statement q(
+                db, toStd(QStringLiteral("SELECT %1 FROM %2 WHERE owner_id IS NULL OR owner_id <> ?")
+                              .arg(BackupLayout::text(table.idMember), BackupLayout::text(table.sqlTable))));
             q.bind(1, static_cast<int64_t>(*m_ownerId));
             while (q.executeStep())
                 ids.insert(q.getColumn(0).getInt64());
