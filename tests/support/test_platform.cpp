@@ -1,6 +1,8 @@
 #include "support/test_platform.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <stdexcept>
 
 std::optional<QString> MemoryPreferenceStore::string(const QString &key)
@@ -71,6 +73,22 @@ std::unique_ptr<QIODevice> ScriptedFileDialogs::openFileStream(const QString &ti
     if (!file->open(QIODevice::ReadOnly))
         throw std::runtime_error(file->errorString().toStdString());
     return file;
+}
+
+bool RecordingPrintDialog::printPdf(const QByteArray &pdf, const PaintRoutine &paint, const QString &jobName)
+{
+    ++calls;
+    lastPdf = pdf;
+    lastJobName = jobName;
+    if (failure)
+        throw std::runtime_error(failure->toStdString());
+    if (paintToPdf && answer && paint) {
+        QBuffer buffer(&paintedPdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        paint(writer);
+    }
+    return answer;
 }
 
 TestPlatform::TestPlatform() : documents(m_dir.path()) {}
