@@ -23,10 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <string>
 
+#include "bench_timing.h"
 #include "database/app_database.h"
 #include "models/app_user.h"
 #include "services/backup_layout.h"
@@ -138,35 +138,33 @@ std::vector<std::string> sqliteImportSql()
     return statements;
 }
 
-double bestMs(const std::function<void()> &work)
+BenchTiming best(const std::function<void()> &work)
 {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < g_repetitions; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-        best = std::min(best, took.count());
-    }
-    return best;
+    BenchTiming timing;
+    for (int i = 0; i < g_repetitions; ++i)
+        timing.run(work);
+    return timing;
 }
 
 // SQLite refuses texts beyond its length limit (one billion bytes): then there is nothing to compare.
-std::optional<double> sqliteMs(const std::function<void()> &work)
+std::optional<BenchTiming> sqliteBest(const std::function<void()> &work)
 {
     try {
-        return bestMs(work);
+        return best(work);
     } catch (const std::exception &e) {
         std::printf("SQLite JSON functions: %s\n", e.what());
         return std::nullopt;
     }
 }
 
-void printRow(const char *operation, double backupMs, std::optional<double> sqliteMs, const char *goal)
+void printRow(const char *operation, const BenchTiming &backup, const std::optional<BenchTiming> &sqlite,
+              const char *goal)
 {
-    if (sqliteMs)
-        std::printf("%-10s %14.1f %14.1f %8.2f %8s\n", operation, backupMs, *sqliteMs, backupMs / *sqliteMs, goal);
+    if (sqlite)
+        std::printf("%-10s %12.1f %16.1f %8.2f %10.2f %8s\n", operation, backup.wallMs, sqlite->wallMs,
+                    backup.wallMs / sqlite->wallMs, backup.cpuMs / sqlite->cpuMs, goal);
     else
-        std::printf("%-10s %14.1f %14s %8s %8s\n", operation, backupMs, "-", "-", goal);
+        std::printf("%-10s %12.1f %16s %8s %10s %8s\n", operation, backup.wallMs, "-", "-", "-", goal);
 }
 
 long long count(SQLite::Database &db, const char *table)
@@ -242,8 +240,8 @@ int main(int argc, char **argv)
     // Export.
     const std::string exportSql = sqliteExportSql();
     std::size_t sqliteBytes = 0;
-    const double exportMs = bestMs([&] { file = service.exportToJson(); });
-    const std::optional<double> sqliteExportMs = sqliteMs([&] {
+    const BenchTiming exportTime = best([&] { file = service.exportToJson(); });
+    const std::optional<BenchTiming> sqliteExportTime = sqliteBest([&] {
         SQLite::Statement q(db, exportSql);
         q.executeStep();
         sqliteBytes = std::size_t(q.getColumn(0).getBytes());
@@ -252,9 +250,9 @@ int main(int argc, char **argv)
     // Import.
     const std::vector<std::string> importSql = sqliteImportSql();
     const long long services = count(db, "dienste_table");
-    const double importMs = bestMs([&] { service.importFromJson(file); });
+    const BenchTiming importTime = best([&] { service.importFromJson(file); });
     const long long afterImport = count(db, "dienste_table");
-    const std::optional<double> sqliteImportMs = sqliteMs([&] {
+    const std::optional<BenchTiming> sqliteImportTime = sqliteBest([&] {
         SQLite::Transaction transaction(db);
         for (const char *table :
              {"dienste_table", "benutzer_table", "gemeinde_table", "entgelt_tabelle_table", "einstellungen_table"})
@@ -273,13 +271,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%-10s %14s %14s %8s %8s\n", "operation", "backup ms", "SQLite JSON ms", "ratio", "goal");
-    printRow("import", importMs, sqliteImportMs, "<= 1.0");
-    printRow("export", exportMs, sqliteExportMs, "<= 1.5");
+    std::printf("%-10s %12s %16s %8s %10s %8s\n", "operation", "backup ms", "SQLite JSON ms", "ratio", "cpu ratio",
+                "goal");
+    printRow("import", importTime, sqliteImportTime, "<= 1.0");
+    printRow("export", exportTime, sqliteExportTime, "<= 1.5");
     std::printf("\nexported text: backup %.1f MB (indented), SQLite %.1f MB (compact); peak memory %ld MB\n",
                 double(file.size()) / 1e6, double(sqliteBytes) / 1e6, peakMegabytes());
-    if (sqliteImportMs && sqliteExportMs) {
-        const bool withinGoal = importMs <= *sqliteImportMs && exportMs <= 1.5 * *sqliteExportMs;
+    if (sqliteImportTime && sqliteExportTime) {
+        const bool withinGoal =
+            importTime.wallMs <= sqliteImportTime->wallMs && exportTime.wallMs <= 1.5 * sqliteExportTime->wallMs;
         std::printf("%s\n", withinGoal ? "both within their goal" : "a ratio is above its goal");
     }
     return 0;
