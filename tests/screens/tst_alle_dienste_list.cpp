@@ -214,12 +214,16 @@ void TstAlleDiensteList::yearAndMonth()
     QCOMPARE(shownIds(list), (Ids{m_ids[1]}));
     list->chooseMonat(2);
     QCOMPARE(shownIds(list), Ids{});
-    // A month without services: year, month and sort stay, so the way out is still there.
+    // A month without services: year and month stay, so the way out is still there; sorting and
+    // ticking go with the cards.
     QVERIFY(list->filterBar()->isVisible());
     QVERIFY(list->monatField()->isVisible());
-    QVERIFY(list->sortBar()->isVisible());
+    QVERIFY(!list->sortBar()->isVisible());
+    QVERIFY(!list->selectionBar()->isVisible());
     QVERIFY(list->emptyLabel()->isVisible());
     list->chooseJahr(std::nullopt);
+    QVERIFY(list->sortBar()->isVisible());
+    QVERIFY(list->selectionBar()->isVisible());
     QVERIFY(!list->monatField()->isVisible());
     QCOMPARE(list->monatBox()->currentIndex(), 0);
     QCOMPARE(list->model()->rowCount(), 4);
