@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/my_app.h"
+#include "core/first_frame.h"
 #include "database/app_database.h"
 #include "platform/core/desktop_link_launcher.h"
 #include "platform/core/settings_preference_store.h"
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
     QApplication::setApplicationVersion(QStringLiteral("2.0.0-dev.1"));
     MyApp::installGermanLocale(app);
+
+    // The window's first frame comes before the sign-in check and the way to the login screen.
+    FirstFrame::hold();
 
     // The platform, the database and the registry live until the process ends.
     static StandardDocumentsFolder documents;

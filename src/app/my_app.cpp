@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "core/first_frame.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
@@ -116,6 +117,7 @@ void MyApp::start()
 {
     m_navigator->pushScreen(QStringLiteral("/"), new HomeSeite(context()));
     m_window->show();
+    FirstFrame::releaseAfterFirstFrameOf(m_window->windowHandle());
 }
 
 void MyApp::applyTheme(bool animate)

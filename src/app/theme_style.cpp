@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
 #include <QStyleFactory>
 
 namespace {
@@ -27,7 +28,14 @@ void ThemeStyle::loadFonts()
         return;
     loaded = true;
     for (const char *face : kFaces) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(face)) < 0)
+        // Registered from the bytes where they lie in the program: given the resource's path, the
+        // font database and then the font engine would each read their own copy of the face.
+        const QResource resource(QString::fromLatin1(face));
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+                : resource.uncompressedData();
+        if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
             qWarning() << "Schrift nicht gefunden:" << face;
     }
     QFont::insertSubstitution(QStringLiteral("oskv"), QStringLiteral("Source Sans Pro"));
