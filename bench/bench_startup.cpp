@@ -5,13 +5,15 @@
 // folder (so it creates a new store and ends on the login screen), and leeres_fenster, which shows
 // an empty QWidget of the program's window size and links nothing but Qt Widgets. For each process
 // the time from its start until the first pixels of its window appear on the screen is taken, and
-// its resident memory (VmRSS) 3 s later. Printed: the figures of every pair, the ratios pair by pair
+// its resident memory (VmRSS) 3 s later; beside the time, the processor time the process had used by
+// then, which a busy machine disturbs less. Printed: the figures of every pair, the ratios pair by pair
 // and their medians.
 //
 // The bench starts the X server itself and runs its measuring part as a second process on it
 // ("bench_startup --messen"), which reads the screen through Qt.
 //
-// bench_startup [pairs]   (default 5; VESTRA_BENCH_DISPLAY=N puts the X server on display :N)
+// bench_startup [pairs]   (default 5; the X server takes a free display from :100 on, or
+// VESTRA_BENCH_DISPLAY=N puts it on display :N)
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +42,7 @@ const char *const kMeasureMode = "--messen";
 struct Run
 {
     double firstPixelsMs = -1;
+    double cpuMs = -1;  // processor time of all its threads until then: less disturbed by a busy machine
     double residentMb = -1;
 };
 
@@ -54,6 +57,21 @@ double residentMb(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Processor time of all threads of a process in ms, from the kernel's scheduler statistics; -1 where
+// there are none.
+double cpuMs(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = -1;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        total = qMax(total, 0.0) + stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
 }
 
 // One row across the middle of the screen: black until a window has drawn something there.
@@ -105,6 +123,7 @@ Run launch(QScreen *screen, const QString &executable)
     while (clock.elapsed() < kGiveUpMs) {
         if (!screenIsBlack(screen)) {
             run.firstPixelsMs = double(clock.nsecsElapsed()) / 1e6;
+            run.cpuMs = cpuMs(process.processId());
             break;
         }
         QThread::usleep(500);
@@ -145,10 +164,11 @@ int measure(int argc, char *argv[], int pairs)
 
     std::printf("start-up until the first pixels and resident memory %d s later, %d pairs, started alternately\n\n",
                 kSettleMs / 1000, pairs);
-    std::printf("%4s %12s %10s %7s %12s %10s %7s\n", "pair", "program ms", "empty ms", "ratio", "program MB",
-                "empty MB", "ratio");
+    std::printf("%4s %12s %10s %7s %12s %10s %7s %12s %10s %7s\n", "pair", "program ms", "empty ms", "ratio",
+                "program MB", "empty MB", "ratio", "program cpu", "empty cpu", "ratio");
     std::vector<double> timeRatios;
     std::vector<double> memoryRatios;
+    std::vector<double> cpuRatios;
     for (int pair = 1; pair <= pairs; ++pair) {
         Run own;
         Run reference;
@@ -166,10 +186,13 @@ int measure(int argc, char *argv[], int pairs)
         }
         const double timeRatio = own.firstPixelsMs / reference.firstPixelsMs;
         const double memoryRatio = reference.residentMb > 0 ? own.residentMb / reference.residentMb : 0;
+        const double cpuRatio = reference.cpuMs > 0 ? own.cpuMs / reference.cpuMs : 0;
         timeRatios.push_back(timeRatio);
         memoryRatios.push_back(memoryRatio);
-        std::printf("%4d %12.1f %10.1f %7.2f %12.1f %10.1f %7.2f\n", pair, own.firstPixelsMs, reference.firstPixelsMs,
-                    timeRatio, own.residentMb, reference.residentMb, memoryRatio);
+        cpuRatios.push_back(cpuRatio);
+        std::printf("%4d %12.1f %10.1f %7.2f %12.1f %10.1f %7.2f %12.1f %10.1f %7.2f\n", pair, own.firstPixelsMs,
+                    reference.firstPixelsMs, timeRatio, own.residentMb, reference.residentMb, memoryRatio, own.cpuMs,
+                    reference.cpuMs, cpuRatio);
         std::fflush(stdout);
     }
     if (timeRatios.empty())
@@ -178,42 +201,51 @@ int measure(int argc, char *argv[], int pairs)
     const double memoryMedian = median(memoryRatios);
     std::printf("\nmedian ratio start-up %.2f, memory %.2f (goal: within 1.3 for both): %s\n", timeMedian, memoryMedian,
                 timeMedian <= 1.3 && memoryMedian <= 1.3 ? "within the goal" : "above the goal");
+    std::printf("median ratio of the processor time until the first pixels %.2f\n", median(cpuRatios));
     return 0;
+}
+
+// A display number far above those people start their own X servers on, and free now.
+QString freeDisplay()
+{
+    for (int n = 100; n < 200; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return QString::number(n);
+    }
+    return QString();
 }
 
 // Starts Xvfb, runs the measuring part on it and stops the server again.
 int withOwnXServer(int pairs)
 {
+    QString display = qEnvironmentVariable("VESTRA_BENCH_DISPLAY");
+    if (display.isEmpty())
+        display = freeDisplay();
     QProcess xvfb;
-    QStringList args{
-        QStringLiteral("-screen"),   QStringLiteral("0"),   QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")};
-    const QString wanted = qEnvironmentVariable("VESTRA_BENCH_DISPLAY");
-    if (wanted.isEmpty())
-        args << QStringLiteral("-displayfd") << QStringLiteral("1");
-    else
-        args.prepend(QLatin1Char(':') + wanted);
     xvfb.setStandardErrorFile(QProcess::nullDevice());
-    xvfb.start(QStringLiteral("Xvfb"), args);
+    xvfb.start(QStringLiteral("Xvfb"), {QLatin1Char(':') + display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                        QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
+                                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
     if (!xvfb.waitForStarted(5000)) {
         std::printf("Xvfb is not installed: start-up not measured\n");
         return 0;
     }
-    QString display = wanted;
-    if (wanted.isEmpty()) {
-        // Xvfb names the display it took once it accepts connections.
-        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) {
-        }
-        display = QString::fromLatin1(xvfb.readLine()).trimmed();
-    } else {
-        QThread::msleep(1000);
+    // Ready once its socket is there.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display) && waited.elapsed() < 10000 &&
+           !xvfb.waitForFinished(50)) {
     }
     int result = 1;
-    if (display.isEmpty() || xvfb.state() != QProcess::Running) {
-        std::printf("Xvfb did not start\n");
+    if (xvfb.state() != QProcess::Running) {
+        std::printf("Xvfb did not start on display :%s\n", qPrintable(display));
     } else {
         QProcess measuring;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         measuring.setProcessEnvironment(env);

@@ -17,6 +17,7 @@
 #include "database/daos/gemeinde_dao.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
+#include "screens/settings/automatische_update_pruefung.h"
 #include "services/add_entgellt_list.h"
 #include "vars_und_consts.h"
 #include "widgets/benutzer_dropdown_widget.h"
@@ -295,6 +296,8 @@ void AlleDiensteSeite::finishInitialisation()
     m_controller->resetAll();
     m_showDateErrors = false;
     rebuild();
+    // Not awaited; it shows its answer only while this screen still exists.
+    AutomatischeUpdatePruefung::start(m_ctx, this, m_updateCheckOptions);
 }
 
 // ---------------------------------------------------------------------------------------------

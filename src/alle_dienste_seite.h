@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/screen_context.h"
+#include "services/update_service.h"
 
 class BenutzerDropdownWidget;
 class DienstActionButtonsWidget;
@@ -35,6 +36,8 @@ public:
 
     // Loads the three lists and decides between the setup wizard and the form (see the .cpp).
     void startFullInitialisation();
+    // Bounds the automatic update check of later initialisations (tests trust their local server).
+    void setUpdateCheckOptions(const UpdateService::Options &options) { m_updateCheckOptions = options; }
 
     // What a drawer entry leads to; also what the drawers call.
     void onLeftDrawerChosen(int index);
@@ -95,4 +98,5 @@ private:
     // The date messages appear only after "Speichern" was pressed, until the next reset.
     bool m_showDateErrors = false;
     bool m_themeRefreshPending = false;
+    UpdateService::Options m_updateCheckOptions;
 };

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFileInfo>
+#include <clocale>
 
 #include "app/my_app.h"
 #include "core/first_frame.h"
@@ -8,10 +10,14 @@
 #include "platform/core/standard_documents_folder.h"
 #include "platform/ui/qt_file_dialogs.h"
 #include "providers/registry.h"
+#include "services/einstellungen_service.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // QApplication takes the number format from the environment; the workbook writer formats
+    // numbers with it and must write "12.5", never "12,5".
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Vestra"));
     QApplication::setApplicationName(QStringLiteral("VestraDienst"));
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
@@ -30,6 +36,10 @@ int main(int argc, char *argv[])
 
     AppDatabase *database = AppDatabase::create(documents);
     static Registry registry(platform, database);
+    // The first frame already has the saved theme. A store that does not exist yet has none, and is
+    // created after the first frame by the sign-in check instead of before it.
+    if (QFileInfo::exists(database->filePath()))
+        EinstellungenService::applyStartupTheme(registry);
 
     MyApp myApp(registry, app);
     myApp.start();

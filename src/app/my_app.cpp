@@ -19,12 +19,16 @@
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
 #include "core/first_frame.h"
+#include "excel_export.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
+#include "screens/settings/einstellungen_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -47,6 +51,10 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
+        {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
+        {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
+        {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;
 }

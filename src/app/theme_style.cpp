@@ -5,13 +5,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
-#include <QResource>
 #include <QStyleFactory>
 
-namespace {
+#include "widgets/pdf/pdf_fonts.h"
 
-const char *kFaces[] = {":/assets/fonts/SourceSansPro-Regular.ttf", ":/assets/fonts/SourceSansPro-Bold.ttf",
-                        ":/assets/fonts/SourceSansPro-Italic.ttf", ":/assets/fonts/SourceSansPro-BoldItalic.ttf"};
+namespace {
 
 QString rgba(QColor c, qreal alpha)
 {
@@ -27,17 +25,8 @@ void ThemeStyle::loadFonts()
     if (loaded)
         return;
     loaded = true;
-    for (const char *face : kFaces) {
-        // Registered from the bytes where they lie in the program: given the resource's path, the
-        // font database and then the font engine would each read their own copy of the face.
-        const QResource resource(QString::fromLatin1(face));
-        const QByteArray data =
-            resource.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
-                : resource.uncompressedData();
-        if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
-            qWarning() << "Schrift nicht gefunden:" << face;
-    }
+    // The same faces as printed documents, registered once for both.
+    PdfFonts::ensureLoaded();
     QFont::insertSubstitution(QStringLiteral("oskv"), QStringLiteral("Source Sans Pro"));
     // Read once at start-up, before our own palette replaces the platform's.
     const QColor window = QGuiApplication::palette().color(QPalette::Window);

@@ -10,6 +10,7 @@
 #include "repositories/interfaces/i_einstellungen_repository.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
+#include "services/einstellungen_service.h"
 
 DienstFormController::DienstFormController(IBenutzerRepository &benutzerRepository,
                                            IGemeindeRepository &gemeindeRepository,
@@ -40,21 +41,11 @@ void DienstFormController::loadSettings()
     if (m_disposed)
         return;
 
-    std::optional<qint64> benutzerId = m_registry.aktuellerBenutzerProvider().value();
-    if (!benutzerId || *benutzerId < 1) {
-        const std::optional<Benutzer> standard = m_benutzerRepository.getDefault();
-        benutzerId = standard ? standard->benutzerId : std::nullopt;
-    }
-
-    std::optional<Einstellungen> einstellungen;
-    if (benutzerId && *benutzerId >= 1)
-        einstellungen = m_einstellungenRepository.getByBenutzerId(benutzerId);
-    if (!einstellungen) {
-        // A musician without settings of their own uses the first settings row there is.
-        const QList<Einstellungen> alle = m_einstellungenRepository.getAll();
-        if (!alle.isEmpty())
-            einstellungen = alle.first();
-    }
+    // The current (else the default) musician's row, else the first row; for a normal account only
+    // its own musicians and rows count.
+    const std::optional<Einstellungen> einstellungen =
+        EinstellungenService(m_registry, m_einstellungenRepository, m_benutzerRepository)
+            .rowForCurrentOrDefaultMusician();
     if (!einstellungen)
         return;  // no settings at all: option and theme keep their values
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -50,14 +51,30 @@ void FormField::setLeadingIcon(const QString &iconName)
 {
     // A decorative picture beside the field, not an action inside it: screen readers skip it.
     auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(iconName, ThemeColors::current().secondaryText, 22, devicePixelRatioF()));
     icon->setAccessibleName(QString());
     icon->setFocusPolicy(Qt::NoFocus);
     m_row->insertWidget(0, icon);
+    m_leadingIcon = icon;
+    m_leadingIconName = iconName;
+    paintLeadingIcon();
     // Label and message line up with the field, not with the picture.
     const int indent = 22 + m_row->spacing();
     m_label->setContentsMargins(indent, 0, 0, 0);
     m_error->setContentsMargins(indent, 0, 0, 0);
+}
+
+void FormField::paintLeadingIcon()
+{
+    if (m_leadingIcon)
+        m_leadingIcon->setPixmap(
+            Icons::pixmap(m_leadingIconName, ThemeColors::current().secondaryText, 22, devicePixelRatioF()));
+}
+
+void FormField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintLeadingIcon();
+    QWidget::changeEvent(event);
 }
 
 void FormField::setPasswordMode()

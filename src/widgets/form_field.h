@@ -32,11 +32,19 @@ public:
 signals:
     void submitted();
 
+protected:
+    // The leading icon is drawn in the theme's colour; a theme change redraws it.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void paintLeadingIcon();
+
     QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_error;
     QHBoxLayout *m_row;
     QToolButton *m_eye = nullptr;
+    QLabel *m_leadingIcon = nullptr;
+    QString m_leadingIconName;
     bool m_hidden = false;
 };

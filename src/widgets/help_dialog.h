@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-class QLabel;
-class QPushButton;
+#include "widgets/text_dialog.h"
 
 // The help behind the question-mark button of most screens: the text of the screen's topic in a
 // scrolling area, or "Keine Hilfe verfügbar." for a topic without one, and a "Schließen" button.
-class HelpDialog : public QDialog
+class HelpDialog : public TextDialog
 {
     Q_OBJECT
 public:
@@ -19,11 +17,7 @@ public:
     using QDialog::show;
 
     QString topic() const { return m_topic; }
-    QString text() const;
-    QPushButton *closeButton() const { return m_close; }
 
 private:
     QString m_topic;
-    QLabel *m_text;
-    QPushButton *m_close;
 };

@@ -20,17 +20,29 @@ SnackBarHost::SnackBarHost(QWidget *window) : QFrame(window), m_window(window)
     m_label->setWordWrap(true);
     layout->addWidget(m_label, 1);
     m_action = new QPushButton(this);
+    m_action->setObjectName(QStringLiteral("snackBarAction"));
     m_action->setFlat(true);
     m_action->hide();
     layout->addWidget(m_action);
+    m_close = new QPushButton(QStringLiteral("Schließen"), this);
+    m_close->setObjectName(QStringLiteral("snackBarClose"));
+    m_close->setFlat(true);
+    m_close->hide();
+    layout->addWidget(m_close);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SnackBarHost::hideCurrent);
     connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_current && m_current->action)
-            m_current->action();
-        hideCurrent();
+        if (!m_current)
+            return;
+        // The message is done before its action runs: an action that opens a dialog or shows
+        // further messages finds the bar already moved on.
+        const std::function<void()> action = m_current->action;
+        dismissCurrent();
+        if (action)
+            action();
     });
+    connect(m_close, &QPushButton::clicked, this, &SnackBarHost::dismissCurrent);
     window->installEventFilter(this);
     hide();
 }
@@ -48,8 +60,15 @@ void SnackBarHost::showError(const QString &text, int durationMs)
 void SnackBarHost::showMessage(Message message)
 {
     m_history.append(message.text);
+    if (untilClosed(message)) {
+        m_waiting.append(std::move(message));
+        if (!m_current)
+            next();
+        return;
+    }
     m_queue.enqueue(std::move(message));
-    if (!m_current)
+    // A message that waits for the user steps aside (it comes back after the timed ones).
+    if (!m_current || untilClosed(*m_current))
         next();
 }
 
@@ -60,12 +79,16 @@ QString SnackBarHost::currentText() const
 
 void SnackBarHost::next()
 {
-    if (m_queue.isEmpty()) {
+    m_timer->stop();
+    if (!m_queue.isEmpty()) {
+        m_current = m_queue.dequeue();
+    } else if (!m_waiting.isEmpty()) {
+        m_current = m_waiting.first();
+    } else {
         m_current.reset();
         hide();
         return;
     }
-    m_current = m_queue.dequeue();
     const QColor bg = m_current->background.isValid() ? m_current->background : QColor(0x32, 0x32, 0x32);
     setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 4px; }"
                                  "QFrame#snackBar QLabel { color: white; background: transparent; }"
@@ -75,6 +98,7 @@ void SnackBarHost::next()
     m_label->setText(m_current->text);
     m_action->setVisible(!m_current->actionLabel.isEmpty());
     m_action->setText(m_current->actionLabel);
+    m_close->setVisible(untilClosed(*m_current));
     place();
     show();
     raise();
@@ -86,13 +110,22 @@ void SnackBarHost::next()
     slide->start(QAbstractAnimation::DeleteWhenStopped);
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
-    m_timer->start(m_current->durationMs);
+    if (!untilClosed(*m_current))
+        m_timer->start(m_current->durationMs);
 }
 
 void SnackBarHost::hideCurrent()
 {
     m_timer->stop();
     next();
+}
+
+void SnackBarHost::dismissCurrent()
+{
+    // A message without time limit on screen is always the oldest waiting one.
+    if (m_current && untilClosed(*m_current) && !m_waiting.isEmpty())
+        m_waiting.removeFirst();
+    hideCurrent();
 }
 
 void SnackBarHost::place()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
 #include <QQueue>
 #include <QString>
 #include <functional>
@@ -10,12 +11,17 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-// Transient messages at the bottom centre of the window. Messages queue and never overlap.
+// Messages at the bottom centre of the window. Messages queue and never overlap.
+//
+// A message without time limit (kUntilClosed) stays until the user closes it ("Schließen") or
+// presses its action. It never holds back the messages after it: a timed message steps in front of
+// it, and the waiting message comes back when the timed ones are done.
 class SnackBarHost : public QFrame
 {
     Q_OBJECT
 public:
     static constexpr int kDefaultDurationMs = 4000;
+    static constexpr int kUntilClosed = 0;
 
     struct Message
     {
@@ -35,20 +41,28 @@ public:
     // The message on screen (empty when none) and those still waiting; for tests and accessibility.
     QString currentText() const;
     QStringList history() const { return m_history; }
+    QPushButton *actionButton() const { return m_action; }
+    QPushButton *closeButton() const { return m_close; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool untilClosed(const Message &message) { return message.durationMs <= kUntilClosed; }
     void next();
     void place();
     void hideCurrent();
+    // The user is done with the message on screen (closed it or pressed its action).
+    void dismissCurrent();
 
     QWidget *m_window;
     QLabel *m_label;
     QPushButton *m_action;
+    QPushButton *m_close;
     QTimer *m_timer;
     QQueue<Message> m_queue;
+    // Messages without time limit the user has not closed yet, oldest first; the one on screen too.
+    QList<Message> m_waiting;
     std::optional<Message> m_current;
     QStringList m_history;
 };

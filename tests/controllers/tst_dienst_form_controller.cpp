@@ -8,6 +8,7 @@
 #include "models/dienst.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
+#include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
 #include "repositories/interfaces/i_dienste_repository.h"
@@ -143,6 +144,20 @@ private:
             q.bind(2, static_cast<int64_t>(themeMode));
             q.exec();
         }
+    }
+
+    // A settings row that belongs to an account (owner), for a musician or for none.
+    void addEinstellungenOf(std::optional<qint64> benutzerId, qint64 themeMode, qint64 owner)
+    {
+        SQLite::Statement q(m_db->sql(),
+                            "INSERT INTO einstellungen_table (benutzer_id, themeMode, owner_id) VALUES (?, ?, ?)");
+        if (benutzerId)
+            q.bind(1, static_cast<int64_t>(*benutzerId));
+        else
+            q.bind(1);
+        q.bind(2, static_cast<int64_t>(themeMode));
+        q.bind(3, static_cast<int64_t>(owner));
+        q.exec();
     }
 
     qint64 diensteRows() { return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")); }
@@ -558,6 +573,42 @@ private slots:
 
         QCOMPARE(m_registry->themeModeProvider().value(), ThemeMode::Dark);
         QVERIFY(controller().dienstEndeNutzeStartDatum());
+    }
+
+    void loadSettingsOfANormalAccountUsesOnlyItsOwnRows_data()
+    {
+        QTest::addColumn<bool>("ownMusicianCurrent");  // else the other account's musician is still current
+        QTest::addColumn<bool>("ownRow");              // the account has a settings row without musician
+        QTest::addColumn<int>("expectedTheme");
+
+        QTest::newRow("stale musician, no own row") << false << false << int(ThemeMode::System);
+        QTest::newRow("stale musician, own row") << false << true << int(ThemeMode::Light);
+        QTest::newRow("own musician without row, own row") << true << true << int(ThemeMode::Light);
+        QTest::newRow("own musician without row, no own row") << true << false << int(ThemeMode::System);
+    }
+
+    void loadSettingsOfANormalAccountUsesOnlyItsOwnRows()
+    {
+        QFETCH(bool, ownMusicianCurrent);
+        QFETCH(bool, ownRow);
+        QFETCH(int, expectedTheme);
+
+        // Account 2's musician with a dark row, and a dark row of account 2 without musician first.
+        OwnerPropagation::apply(*m_registry, 2);
+        const qint64 fremd = addBenutzer(QStringLiteral("fremd"));
+        addEinstellungenOf(std::nullopt, 1, 2);
+        addEinstellungenOf(fremd, 1, 2);
+        // Account 3 signs in; the shared current musician may still be account 2's.
+        OwnerPropagation::apply(*m_registry, 3);
+        const qint64 eigen = addBenutzer(QStringLiteral("eigen"));
+        if (ownRow)
+            addEinstellungenOf(std::nullopt, 0, 3);
+        aktuellerBenutzer().update(ownMusicianCurrent ? eigen : fremd);
+        m_registry->themeModeProvider().update(ThemeMode::System);
+
+        controller().loadSettings();
+
+        QCOMPARE(int(m_registry->themeModeProvider().value()), expectedTheme);
     }
 
     void unsetFlagCountsAsOn()

@@ -927,6 +927,7 @@ private slots:
         QTest::newRow("Excel Vergütung not there yet") << false << 6 << true << false << "" << fehlt;
         QTest::newRow("musicians") << false << 0 << true << true << "/goto_benutzer" << "";
         QTest::newRow("settings not there yet") << false << 3 << true << false << "" << fehlt;
+        QTest::newRow("settings") << false << 3 << true << true << "/einstellungen" << "";
         QTest::newRow("user administration") << false << 7 << true << true << "/admin/users" << "";
     }
 
