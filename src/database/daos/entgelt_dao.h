@@ -20,10 +20,12 @@ public:
     // (logged) none stays and the answer is false.
     bool insertAllOrNone(const QList<Entgelt> &entries);
     int updateRecord(const Entgelt &e);
-    void setDefault(qint64 id);
+    // One transaction: marks (on) or unmarks the row and clears every other mark of its owner;
+    // false when nothing changed (not in scope, or the store failed).
+    bool setDefault(qint64 id, bool on = true);
     void resetAllDefaults();
     QMap<QString, int> countDienste(qint64 id);
-    void deleteCascade(qint64 id);
+    bool deleteCascade(qint64 id);  // the row and its services; false: nothing deleted
     int count();
     int countForOwner(qint64 owner);
     // The smallest hour factor of group "D"; none when there is none.
