@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 
 #include "app/my_app.h"
 #include "database/app_database.h"
@@ -12,6 +13,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // QApplication takes the number format from the environment; the workbook writer formats
+    // numbers with it and must write "12.5", never "12,5".
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Vestra"));
     QApplication::setApplicationName(QStringLiteral("VestraDienst"));
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);

@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
@@ -26,6 +27,7 @@
 #include "screens/settings/einstellungen_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -48,6 +50,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
+        {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
