@@ -421,9 +421,18 @@ void PdfService::formularSetzen(PdfPageFlow &flow, const QuellfurtFormular &f)
     for (const QuellfurtFormular::Mehrdauer &m : f.mehrdauer)
         tabelle->addRow({PdfParagraph(m.datum, normal), PdfParagraph(m.dienstart, normal),
                          PdfParagraph(m.mehrdauer, normal, Qt::AlignRight)});
-    flow.add(std::move(tabelle));
-    if (f.mehrdauer.isEmpty())
-        flow.add(pdfTextLinksbuendig(QStringLiteral("\n") + QString(80, QLatin1Char('_'))));
+    // The signatures never stand alone on a page: the last entry moves on with them, and so does the
+    // empty list with its line.
+    if (f.mehrdauer.isEmpty()) {
+        auto leer = std::make_unique<PdfStackBlock>();
+        leer->add(std::move(tabelle));
+        leer->add(pdfTextLinksbuendig(QStringLiteral("\n") + QString(80, QLatin1Char('_'))));
+        leer->setKeepWithNext(true);
+        flow.add(std::move(leer));
+    } else {
+        tabelle->setKeepWithNext(true);
+        flow.add(std::move(tabelle));
+    }
 
     // 17. Signatures of the musician and of the parish office, kept together on one page.
     flow.add(pdfAbstand(35));

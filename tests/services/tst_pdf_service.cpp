@@ -725,8 +725,31 @@ private slots:
         QCOMPARE(daten.size(), 1000);
         QVERIFY(daten.contains(start.toString(QStringLiteral("d.M.yyyy"))));
         QVERIFY(daten.contains(start.addDays(999).toString(QStringLiteral("d.M.yyyy"))));
-        for (int i = 2; i < s.size() - 1; ++i)
+        // The last page, too: the signatures do not stand alone, the last entry comes with them.
+        for (int i = 2; i < s.size(); ++i)
             QCOMPARE(s.at(i).first(), QStringLiteral("Datum Kasualien Mehrdauer"));
+        QCOMPARE(s.last().last(), QStringLiteral("Ort, Datum Unterschrift"));
+    }
+
+    void signaturesMoveOnWithAnEmptyExtraTimeList()
+    {
+        // A long agreement leaves no room for the signatures on the second page; section 8 without
+        // entries moves on with them rather than leaving them alone on the third.
+        Laden l;
+        l.musiker = benutzer(l.benutzerDao, weber());
+        QStringList vereinbarung;
+        for (int i = 1; i <= 6; ++i)
+            vereinbarung.append(QStringLiteral("Vereinbarung %1").arg(i));
+        const qint64 g = gemeinde(l.gemeindeDao, QStringLiteral("St. Jürgen"), QStringLiteral("12.5"), std::nullopt,
+                                  vereinbarung.join(QLatin1Char('\n')));
+        const qint64 a = entgelt(l.entgeltDao, QStringLiteral("A"), QStringLiteral("Hauptgottesdienst"), 3.0);
+        dienst(l.diensteDao, l.musiker, g, a, am(1, 7));
+        QTemporaryDir dir;
+        const QList<QStringList> s = seiten(l.pdf(l.daten()), dir);
+        QCOMPARE(s.size(), 3);
+        QVERIFY(s.at(1).contains(QStringLiteral("Vereinbarung 6")));
+        QCOMPARE(s.last().first(), QStringLiteral("8. Mehrdauer Kasualien"));
+        QVERIFY(s.last().contains(QString(80, QLatin1Char('_'))));
         QCOMPARE(s.last().last(), QStringLiteral("Ort, Datum Unterschrift"));
     }
 
