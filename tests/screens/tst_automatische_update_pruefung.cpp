@@ -1,6 +1,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -177,7 +179,8 @@ private slots:
         QVERIFY(!snackBar().isVisible());
     }
 
-    // Once the main screen is gone, its answer shows nothing.
+    // Once the main screen is closed, its answer shows nothing, even while the closed screen is
+    // not destroyed yet (as when it closes within a dialog's event loop).
     void aClosedMainScreenShowsNothing()
     {
         TestHttpsServer server(m_certificates);
@@ -186,8 +189,15 @@ private slots:
         AlleDiensteSeite *seite = openMainScreen();
         seite->startFullInitialisation();
         QVERIFY(m_f->navigator().popScreen(seite));
-        QTest::qWait(500);
-        QVERIFY(snackBar().history().isEmpty());
+        const QPointer<AlleDiensteSeite> closed(seite);
+        // Events only: the deferred deletion of the closed screen waits meanwhile.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QVERIFY(closed);
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY2(snackBar().history().isEmpty(), qPrintable(snackBar().history().join(QLatin1Char('|'))));
     }
 };
 
