@@ -179,6 +179,34 @@ private slots:
         QVERIFY(!snackBar().isVisible());
     }
 
+    // The longest version a server can offer shows in full, also in the smallest window.
+    void theLongestVersionIsNotCutOff_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("smallest window") << QSize(640, 480);
+    }
+
+    void theLongestVersionIsNotCutOff()
+    {
+        QFETCH(QSize, window);
+        m_f->app->window()->resize(window);
+        QCOMPARE(m_f->app->window()->size(), window);
+        const QString version(UpdateService::kMaxVersionLength, u'9');
+        SnackBarHost::Message announcement;
+        announcement.text = AutomatischeUpdatePruefung::snackBarText(version);
+        announcement.durationMs = SnackBarHost::kUntilClosed;
+        announcement.actionLabel = AutomatischeUpdatePruefung::kDetails;
+        snackBar().showMessage(announcement);
+
+        const auto *label = snackBar().findChild<QLabel *>();
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(version),
+                 qPrintable(QString::number(label->contentsRect().width())));
+        QVERIFY(snackBar().geometry().right() < m_f->app->window()->width());
+        QVERIFY(snackBar().closeButton()->geometry().right() <= snackBar().contentsRect().right());
+    }
+
     // Once the main screen is closed, its answer shows nothing, even while the closed screen is
     // not destroyed yet (as when it closes within a dialog's event loop).
     void aClosedMainScreenShowsNothing()
