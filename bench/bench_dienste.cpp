@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_timing.h"
 #include "database/app_database.h"
 #include "database/daos/dienste_dao.h"
 
@@ -226,26 +227,14 @@ size_t bareYearRange(sqlite3 *handle, const std::string &sql)
     return minVon && maxVon ? 1 : 0;
 }
 
-struct Timing
-{
-    double wallMs = std::numeric_limits<double>::max();
-    double cpuMs = std::numeric_limits<double>::max();
-};
+using Timing = BenchTiming;
 
 // Best wall and processor times of the data-access object and the bare loop. The two run in turn,
 // so that both see the same load; the processor time shows the ratio without the waits that other
 // work on a shared machine adds to the wall time.
 std::pair<Timing, Timing> bestOf(const std::function<void()> &daoWork, const std::function<void()> &bareWork)
 {
-    const auto timeOnce = [](const std::function<void()> &work, Timing &best) {
-        const std::clock_t cpuStart = std::clock();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        best.wallMs = std::min(best.wallMs, took.count());
-        best.cpuMs = std::min(best.cpuMs, cpuMs);
-    };
+    const auto timeOnce = [](const std::function<void()> &work, Timing &best) { best.run(work); };
     Timing dao;
     Timing bare;
     for (int r = 0; r < g_repetitions; ++r) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 
 #include "app/my_app.h"
 #include "database/app_database.h"
@@ -6,12 +7,16 @@
 #include "platform/core/settings_preference_store.h"
 #include "platform/core/standard_documents_folder.h"
 #include "platform/ui/qt_file_dialogs.h"
+#include "platform/ui/qt_print_dialog.h"
 #include "providers/registry.h"
 #include "services/einstellungen_service.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // QApplication takes the number format from the environment; the workbook writer formats
+    // numbers with it and must write "12.5", never "12,5".
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Vestra"));
     QApplication::setApplicationName(QStringLiteral("VestraDienst"));
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
@@ -22,8 +27,9 @@ int main(int argc, char *argv[])
     static StandardDocumentsFolder documents;
     static SettingsPreferenceStore preferences;
     static QtFileDialogs fileDialogs;
+    static QtPrintDialog printDialog;
     static DesktopLinkLauncher linkLauncher;
-    Platform platform{&documents, &preferences, &fileDialogs, nullptr, &linkLauncher};
+    Platform platform{&documents, &preferences, &fileDialogs, &printDialog, &linkLauncher};
 
     AppDatabase *database = AppDatabase::create(documents);
     static Registry registry(platform, database);

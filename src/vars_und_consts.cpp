@@ -23,3 +23,11 @@ std::optional<QColor> setEntgeltgruppeStyle(const QString &gruppe)
     }
     return std::nullopt;
 }
+
+const QStringList &abcdItems()
+{
+    static const QStringList items{QStringLiteral("ohne Prüfung"), QStringLiteral("D-Prüfung"),
+                                   QStringLiteral("C-Prüfung"), QStringLiteral("B-Prüfung"),
+                                   QStringLiteral("A-Prüfung")};
+    return items;
+}

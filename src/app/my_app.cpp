@@ -13,19 +13,29 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include "alle_dienste_list.h"
 #include "alle_dienste_seite.h"
 #include "app/home_seite.h"
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
 #include "screens/auth/register_seite.h"
+#include "screens/benutzer/benutzer_add_seite.h"
+#include "screens/benutzer/benutzer_seite.h"
 #include "screens/settings/einstellungen_seite.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienstgeber/dienstgeber_add_seite.h"
+#include "screens/dienstgeber/dienstgeber_seite.h"
+#include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
+#include "screens/entgelttabelle/entgelt_tabelle_seite.h"
+#include "screens/dienste/dienst_edit_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -35,6 +45,13 @@ template <typename Screen>
 MyApp::RouteSpec plain()
 {
     return {QString(), [](ScreenContext ctx, const QString &) -> QWidget * { return new Screen(ctx); }};
+}
+
+// A screen that shows the title handed to it by the route table.
+template <typename Screen>
+MyApp::RouteSpec titled(const QString &title)
+{
+    return {title, [](ScreenContext ctx, const QString &t) -> QWidget * { return new Screen(ctx, t); }};
 }
 
 }  // namespace
@@ -48,6 +65,22 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/add_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer hinzufügen"))},
+        {QStringLiteral("/edit_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer bearbeiten"))},
+        {QStringLiteral("/goto_benutzer"), titled<BenutzerSeite>(QStringLiteral("Benutzer verwalten"))},
+        {QStringLiteral("/add_gemeinde"), titled<DienstgeberAddSeite>(QStringLiteral("Dienstgeber hinzufügen"))},
+        {QStringLiteral("/edit_gemeinde"), titled<DienstgeberAddSeite>(QStringLiteral("Dienstgeber bearbeiten"))},
+        {QStringLiteral("/goto_gemeinde"), titled<DienstgeberSeite>(QStringLiteral("Dienstgeber verwalten"))},
+        {QStringLiteral("/add_entgelttabelle"),
+         titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung hinzufügen"))},
+        {QStringLiteral("/edit_entgelttabelle"),
+         titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung bearbeiten"))},
+        {QStringLiteral("/goto_entgelttabelle"),
+         titled<EntgeltTabelleSeite>(QStringLiteral("Entgelt/Vergütung verwalten"))},
+        {QStringLiteral("/alle_dienste_list"), plain<AlleDiensteList>()},
+        {QStringLiteral("/dienst_edit_seite"), plain<DienstEditSeite>()},
+        {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
+        {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };

@@ -15,8 +15,9 @@ public:
     qint64 insert(const Benutzer &b) override { return m_dao.insert(b); }
     int update(const Benutzer &b) override { return m_dao.updateRecord(b); }
     int countDienste(qint64 id) override { return m_dao.countDienste(id); }
-    void deleteCascade(qint64 id) override { m_dao.deleteCascade(id); }
-    void setDefaultForUser(qint64 id) override { m_dao.setDefaultForUser(id); }
+    bool deleteCascade(qint64 id) override { return m_dao.deleteCascade(id); }
+    bool setDefaultForUser(qint64 id) override { return m_dao.setDefaultForUser(id); }
+    bool setDefault(qint64 id, bool flag) override { return m_dao.setDefault(id, flag); }
     void resetAllDefaults() override { m_dao.resetAllDefaults(); }
 
 private:

@@ -13,15 +13,10 @@ public:
     std::optional<Entgelt> getById(qint64 id) override { return m_dao.getById(id); }
     qint64 insert(const Entgelt &e) override { return m_dao.insert(e); }
     int update(const Entgelt &e) override { return m_dao.updateRecord(e); }
-    void setDefault(qint64 id, bool flag) override
-    {
-        // Every caller marks a default; clearing goes through resetAllDefaults.
-        if (flag)
-            m_dao.setDefault(id);
-    }
+    bool setDefault(qint64 id, bool flag) override { return m_dao.setDefault(id, flag); }
     void resetAllDefaults() override { m_dao.resetAllDefaults(); }
     QMap<QString, int> countDienste(qint64 id) override { return m_dao.countDienste(id); }
-    void deleteCascade(qint64 id) override { m_dao.deleteCascade(id); }
+    bool deleteCascade(qint64 id) override { return m_dao.deleteCascade(id); }
 
 private:
     EntgeltDao &m_dao;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +34,8 @@ void addButtons(QDialog &dialog, QVBoxLayout *layout)
 
 }  // namespace
 
-std::optional<QDate> DatumUhrzeitPicker::pickDate(QWidget *parent, const QDate &proposal)
+std::optional<QDate> DatumUhrzeitPicker::pickDate(QWidget *parent, const QDate &proposal, const QDate &earliest,
+                                                  const QDate &latest)
 {
     // On the heap: should the screen close while the dialog is open, it takes the dialog with it,
     // which a dialog on the stack would not survive.
@@ -48,7 +50,10 @@ std::optional<QDate> DatumUhrzeitPicker::pickDate(QWidget *parent, const QDate &
     calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setDateRange(earliestDate(), latestDate());
+    // The range reaches the proposal: a service recorded before 2020 keeps its date when it is edited.
+    const bool valid = proposal.isValid();
+    calendar->setDateRange(valid ? std::min(earliest, proposal) : earliest,
+                           valid ? std::max(latest, proposal) : latest);
     calendar->setSelectedDate(proposal);
     calendar->setAccessibleName(QStringLiteral("Datum"));
     calendar->setMinimumSize(340, 260);
@@ -124,10 +129,11 @@ std::optional<QTime> DatumUhrzeitPicker::pickTime(QWidget *parent, const QTime &
     return chosen;
 }
 
-std::optional<QDateTime> DatumUhrzeitPicker::pick(QWidget *parent, const QDateTime &proposal)
+std::optional<QDateTime> DatumUhrzeitPicker::pick(QWidget *parent, const QDateTime &proposal, const QDate &earliest,
+                                                  const QDate &latest)
 {
     const QPointer<QWidget> guard(parent);
-    const std::optional<QDate> date = pickDate(parent, proposal.date());
+    const std::optional<QDate> date = pickDate(parent, proposal.date(), earliest, latest);
     if (!date || !guard)
         return std::nullopt;
     const std::optional<QTime> time = pickTime(parent, proposal.time());

@@ -15,9 +15,12 @@ public:
     static QDate earliestDate() { return QDate(2020, 1, 1); }
     static QDate latestDate() { return QDate(2100, 1, 1); }
 
-    static std::optional<QDate> pickDate(QWidget *parent, const QDate &proposal);
+    // The calendar offers earliest to latest (by default the range of a service's dates).
+    static std::optional<QDate> pickDate(QWidget *parent, const QDate &proposal, const QDate &earliest = earliestDate(),
+                                         const QDate &latest = latestDate());
     static std::optional<QTime> pickTime(QWidget *parent, const QTime &proposal);
     // Date, then time, proposed from the given moment; none when either is cancelled or the parent
     // went away meanwhile. The result has seconds 0.
-    static std::optional<QDateTime> pick(QWidget *parent, const QDateTime &proposal);
+    static std::optional<QDateTime> pick(QWidget *parent, const QDateTime &proposal,
+                                         const QDate &earliest = earliestDate(), const QDate &latest = latestDate());
 };

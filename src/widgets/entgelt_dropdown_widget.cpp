@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "vars_und_consts.h"
 #include "widgets/icons.h"
@@ -14,16 +13,6 @@
 #include "widgets/theme_colors.h"
 
 namespace {
-
-double channel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
 
 QString htmlLines(const QString &text)
 {
@@ -89,8 +78,8 @@ QString EntgeltDropdownWidget::itemText(const DropDownEntgelte &item)
 
 double EntgeltDropdownWidget::contrast(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
+    const double la = ThemeColors::relativeLuminance(a);
+    const double lb = ThemeColors::relativeLuminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
@@ -99,7 +88,12 @@ QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColor
     const std::optional<QColor> own = setEntgeltgruppeStyle(gruppe);
     if (!own)
         return QColor();
-    QColor color = *own;
+    return readableColor(*own, theme);
+}
+
+QColor EntgeltDropdownWidget::readableColor(const QColor &own, const ThemeColors &theme)
+{
+    QColor color = own;
     if (!theme.dark)
         return color;
     // Purple, brown and the deep purple accent are too dark on the dark surface: mix in white step
@@ -107,9 +101,9 @@ QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColor
     const QColor white(Qt::white);
     for (int step = 1; step <= 20 && contrast(color, theme.surface) < 4.5; ++step) {
         const double t = step * 0.05;
-        color = QColor::fromRgbF(float(own->redF() + (white.redF() - own->redF()) * t),
-                                 float(own->greenF() + (white.greenF() - own->greenF()) * t),
-                                 float(own->blueF() + (white.blueF() - own->blueF()) * t));
+        color = QColor::fromRgbF(float(own.redF() + (white.redF() - own.redF()) * t),
+                                 float(own.greenF() + (white.greenF() - own.greenF()) * t),
+                                 float(own.blueF() + (white.blueF() - own.blueF()) * t));
     }
     return color;
 }
@@ -127,9 +121,10 @@ QString EntgeltDropdownWidget::infoText(const ThemeColors &theme)
     const QString schluss = QStringLiteral(
         "\netc.\n\nDiese Importmöglichkeit besteht solange keinerlei Pauschalvergütung angelegt ist bzw besteht!😎");
     // The heading in the theme's green (readable in both themes), the example in a small fixed font.
-    return QStringLiteral("<span style=\"color:%1; font-size:20px;\">%2</span>%3"
-                          "<pre style=\"font-family:'DejaVu Sans Mono','Consolas','Courier New',monospace; "
-                          "font-size:9pt; margin:0;\">%4</pre>%5")
+    return QStringLiteral(
+               "<span style=\"color:%1; font-size:20px;\">%2</span>%3"
+               "<pre style=\"font-family:'DejaVu Sans Mono','Consolas','Courier New',monospace; "
+               "font-size:9pt; margin:0;\">%4</pre>%5")
         .arg(theme.save.name(), htmlLines(heading), htmlLines(intro), beispiel.toHtmlEscaped(), htmlLines(schluss));
 }
 

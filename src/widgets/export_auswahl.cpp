@@ -63,7 +63,10 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
       m_regel(regel),
       m_minJahr(QDate::currentDate().year()),
       m_maxJahr(QDate::currentDate().year()),
-      m_picker([](QWidget *p, const QDateTime &proposal) { return DatumUhrzeitPicker::pick(p, proposal); })
+      // An export period may reach back before the services recorded with this program.
+      m_picker([](QWidget *p, const QDateTime &proposal) {
+          return DatumUhrzeitPicker::pick(p, proposal, QDate(1900, 1, 1), DatumUhrzeitPicker::latestDate());
+      })
 {
     setObjectName(QStringLiteral("exportAuswahl"));
     auto *layout = new QVBoxLayout(this);
@@ -223,9 +226,9 @@ void ExportAuswahl::setGemeinden(const QStringList &namen)
         // column; a click on it toggles the tick as a click on the box does.
         auto *box = new QCheckBox(zeile);
         box->setAccessibleName(name);
+        // No buddy: a label with a buddy would read "&" in "St. Peter & Paul" as a shortcut mark.
         QLabel *label = plainLabel(name, zeile);
         label->setCursor(Qt::PointingHandCursor);
-        label->setBuddy(box);
         label->installEventFilter(this);
         box->installEventFilter(this);
         layout->addWidget(box, 0, Qt::AlignTop);
@@ -235,6 +238,15 @@ void ExportAuswahl::setGemeinden(const QStringList &namen)
         m_checkBoxen.append(box);
         m_namen.append(label);
     }
+    // The rows are made after the rest of the screen; in the Tab order they come before the segments.
+    QWidget *vorher = m_zeitraum->previousInFocusChain();
+    while (vorher != m_zeitraum && (vorher->focusPolicy() & Qt::TabFocus) == 0)
+        vorher = vorher->previousInFocusChain();
+    for (QCheckBox *box : std::as_const(m_checkBoxen)) {
+        QWidget::setTabOrder(vorher, box);
+        vorher = box;
+    }
+    styleSegmente();
     emit geaendert();
 }
 
@@ -317,6 +329,15 @@ std::optional<qint64> ExportAuswahl::bisMs() const
 bool ExportAuswahl::zeitraumUngueltig() const
 {
     return m_ab && m_bis && m_bis->toMSecsSinceEpoch() < m_ab->toMSecsSinceEpoch();
+}
+
+std::optional<QString> ExportAuswahl::hinderungsgrund() const
+{
+    if (!irgendeineAusgewaehlt())
+        return QStringLiteral("Es wurde kein Dienstgeber ausgewählt.");
+    if (zeitraumUngueltig())
+        return QStringLiteral("Zeitraum ist ungültig !!");
+    return std::nullopt;
 }
 
 bool ExportAuswahl::bisAufBeginn() const
@@ -445,10 +466,10 @@ void ExportAuswahl::styleSegmente()
     const QString sheet =
         QStringLiteral(
             "QPushButton#segmentZeitraum, QPushButton#segmentJahr { background: %1; color: %2; "
-            "border: 1px solid %3; padding: 6px 12px; font-weight: 600; }\n"
-            "QPushButton#segmentZeitraum { border-top-left-radius: 20px; border-bottom-left-radius: 20px; "
+            "border: 1px solid %3; padding: 6px 12px; min-height: 24px; font-weight: 600; }\n"
+            "QPushButton#segmentZeitraum { border-top-left-radius: 18px; border-bottom-left-radius: 18px; "
             "border-top-right-radius: 0; border-bottom-right-radius: 0; }\n"
-            "QPushButton#segmentJahr { border-top-right-radius: 20px; border-bottom-right-radius: 20px; "
+            "QPushButton#segmentJahr { border-top-right-radius: 18px; border-bottom-right-radius: 18px; "
             "border-top-left-radius: 0; border-bottom-left-radius: 0; border-left: none; }\n"
             "QPushButton#segmentZeitraum:checked, QPushButton#segmentJahr:checked { background: %4; }\n"
             "QPushButton#segmentZeitraum:focus, QPushButton#segmentJahr:focus { border: 2px solid %5; }\n"
@@ -462,6 +483,13 @@ void ExportAuswahl::styleSegmente()
         m_abLeeren->setIcon(Icons::icon(QStringLiteral("close"), c.text, 20));
     if (m_bisLeeren)
         m_bisLeeren->setIcon(Icons::icon(QStringLiteral("close"), c.text, 20));
+    // The style draws a box's outline a little darker than the window colour, which vanishes on the
+    // dark theme's background: the boxes get the secondary text colour as their window colour.
+    for (QCheckBox *box : std::as_const(m_checkBoxen)) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, c.dark ? c.secondaryText : c.secondaryText.lighter(160));
+        box->setPalette(palette);
+    }
     m_styling = false;
 }
 

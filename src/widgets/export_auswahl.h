@@ -81,6 +81,9 @@ public:
     std::optional<qint64> bisMs() const;
     // Both bounds set and the end before the start; equal bounds are a valid period.
     bool zeitraumUngueltig() const;
+    // Why an export cannot start with this choice: no employer ticked ("Es wurde kein Dienstgeber
+    // ausgewählt.") or the end before the start ("Zeitraum ist ungültig !!"); none when it can.
+    std::optional<QString> hinderungsgrund() const;
     // A year is chosen in mode "Jahr": the end bound then belongs to a service's start, so that a
     // service counts in the year it starts in (a New Year's Eve service would otherwise be in no year).
     bool bisAufBeginn() const;

@@ -25,9 +25,14 @@ FormField::FormField(const QString &label, QWidget *parent) : QWidget(parent)
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(4);
     m_row->addWidget(m_edit, 1);
+    // The message at the left under the field, the counter (where there is one) at the right.
+    m_below = new QHBoxLayout;
+    m_below->setContentsMargins(0, 0, 0, 0);
+    m_below->setSpacing(8);
+    m_below->addWidget(m_error, 1);
     layout->addWidget(m_label);
     layout->addLayout(m_row);
-    layout->addWidget(m_error);
+    layout->addLayout(m_below);
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
 }
@@ -61,6 +66,12 @@ void FormField::setLeadingIcon(const QString &iconName)
     const int indent = 22 + m_row->spacing();
     m_label->setContentsMargins(indent, 0, 0, 0);
     m_error->setContentsMargins(indent, 0, 0, 0);
+}
+
+void FormField::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void FormField::paintLeadingIcon()
@@ -100,6 +111,22 @@ void FormField::setPasswordHidden(bool hidden)
         m_eye->setAccessibleName(label);
         m_eye->setToolTip(label);
     }
+}
+
+void FormField::setMaxLength(int n)
+{
+    m_edit->setMaxLength(n);
+    if (!m_counter) {
+        m_counter = new QLabel(this);
+        m_counter->setProperty("role", QStringLiteral("caption"));
+        m_counter->setTextFormat(Qt::PlainText);
+        m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        m_below->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
+        connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(m_edit->maxLength()));
+        });
+    }
+    m_counter->setText(QStringLiteral("%1/%2").arg(m_edit->text().size()).arg(n));
 }
 
 void FormField::setError(const QString &message)

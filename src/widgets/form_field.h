@@ -19,11 +19,17 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setLeadingIcon(const QString &iconName);
+    // A control beside the field at its right end (an information button).
+    void addTrailingWidget(QWidget *widget);
     // Hidden text with an eye button at the end that shows or hides it.
     void setPasswordMode();
     bool passwordHidden() const { return m_hidden; }
     QToolButton *passwordToggle() const { return m_eye; }
     void setPasswordHidden(bool hidden);
+
+    // At most n characters; a counter "12/100" under the field at the right shows how many are used.
+    void setMaxLength(int n);
+    QLabel *counterLabel() const { return m_counter; }
 
     void setError(const QString &message);
     QString error() const;
@@ -42,7 +48,9 @@ private:
     QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_error;
+    QLabel *m_counter = nullptr;
     QHBoxLayout *m_row;
+    QHBoxLayout *m_below;
     QToolButton *m_eye = nullptr;
     QLabel *m_leadingIcon = nullptr;
     QString m_leadingIconName;

@@ -23,7 +23,10 @@ InfoBubble::InfoBubble(const QString &fixedRichText, const QString &accessibleNa
     m_label->setTextFormat(Qt::RichText);
     m_label->setText(fixedRichText);
     m_label->setWordWrap(true);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                     Qt::LinksAccessibleByKeyboard);
+    m_label->setOpenExternalLinks(false);
+    connect(m_label, &QLabel::linkActivated, this, &InfoBubble::linkActivated);
     m_label->setMinimumWidth(360);
     m_label->setMaximumWidth(440);
     layout->addWidget(m_label);
@@ -32,12 +35,28 @@ InfoBubble::InfoBubble(const QString &fixedRichText, const QString &accessibleNa
 
 InfoBubble *InfoBubble::showLeftOf(QWidget *anchor, const QString &fixedRichText, const QString &accessibleName)
 {
+    return open(anchor, fixedRichText, accessibleName, false);
+}
+
+InfoBubble *InfoBubble::showBelow(QWidget *anchor, const QString &fixedRichText, const QString &accessibleName)
+{
+    return open(anchor, fixedRichText, accessibleName, true);
+}
+
+InfoBubble *InfoBubble::open(QWidget *anchor, const QString &fixedRichText, const QString &accessibleName, bool below)
+{
     auto *bubble = new InfoBubble(fixedRichText, accessibleName, anchor);
     bubble->adjustSize();
     const QPoint anchorTopLeft = anchor->mapToGlobal(QPoint(0, 0));
-    QPoint pos(anchorTopLeft.x() - bubble->width() - 4, anchorTopLeft.y() + anchor->height() / 2 - bubble->height() / 2);
-    if (QScreen *screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
+    QPoint pos = below ? QPoint(anchorTopLeft.x() + anchor->width() / 2 - bubble->width() / 2,
+                                anchorTopLeft.y() + anchor->height() + 4)
+                       : QPoint(anchorTopLeft.x() - bubble->width() - 4,
+                                anchorTopLeft.y() + anchor->height() / 2 - bubble->height() / 2);
+    // Within the window (and the screen), so that no part of the text lies outside it.
+    QRect room = anchor->window()->frameGeometry();
+    if (QScreen *screen = anchor->screen())
+        room = room.intersected(screen->availableGeometry());
+    if (!room.isEmpty()) {
         pos.setX(qBound(room.left(), pos.x(), qMax(room.left(), room.right() - bubble->width())));
         pos.setY(qBound(room.top(), pos.y(), qMax(room.top(), room.bottom() - bubble->height())));
     }

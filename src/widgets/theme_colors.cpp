@@ -1,7 +1,19 @@
 #include "widgets/theme_colors.h"
 
+#include <cmath>
+
 namespace {
 ThemeColors g_current = ThemeColors::light();
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+}  // namespace
+
+double ThemeColors::relativeLuminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 ThemeColors ThemeColors::light()

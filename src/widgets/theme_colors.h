@@ -23,4 +23,6 @@ struct ThemeColors
     // The colours of the theme in use (set by ThemeStyle::apply).
     static const ThemeColors &current();
     static void setCurrent(const ThemeColors &colors);
+    // The relative luminance of a colour as the accessibility guidelines define it (0 black, 1 white).
+    static double relativeLuminance(const QColor &c);
 };

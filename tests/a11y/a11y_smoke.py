@@ -136,6 +136,62 @@ def press(node):
     action.doAction(0)
 
 
+def label_shown(pyatspi, app, text):
+    for node in showing_nodes(pyatspi, app):
+        if node.getRoleName() == "label" and node.name == text:
+            return node
+    return None
+
+
+def press_named(pyatspi, app, role, name, what):
+    node = wait_for(lambda: node_named(pyatspi, app, role, name))
+    if node is None:
+        fail("%s: no %s named %r" % (what, role, name))
+    press(node)
+
+
+def expect_screen(pyatspi, app, title):
+    if wait_for(lambda: label_shown(pyatspi, app, title)) is None:
+        fail("the screen %r did not open" % title)
+    bad = unnamed_controls(pyatspi, app)
+    if bad:
+        fail("controls without a name on %r: %s" % (title, bad))
+
+
+def check_master_data(pyatspi, app):
+    """The lists and forms of musicians, employers and the pay table, reached through the drawer,
+    each with a record added through its form so that a card shows as well."""
+    screens = [
+        ("Persönliche Daten", "Benutzer verwalten", "Benutzer hinzufügen", None),
+        ("Dienststelle(n) verwalten", "Dienstgeber verwalten", "Dienstgeber hinzufügen",
+         [("Name des Dienstgebers", "St. Marien")]),
+        ("Vergütungstabelle festlegen", "Entgelt/Vergütung verwalten", "Entgelt/Vergütung hinzufügen",
+         [("Gruppe", "a"), ("Organistendienst/Chorproben", "Taufe")]),
+    ]
+    for entry, list_title, add_name, fields in screens:
+        press_named(pyatspi, app, "push button", "Menü", "main screen")
+        press_named(pyatspi, app, "push button", entry, "left drawer")
+        expect_screen(pyatspi, app, list_title)
+        press_named(pyatspi, app, "push button", add_name, list_title)
+        expect_screen(pyatspi, app, add_name)
+        if fields:
+            for label, text in fields:
+                field = wait_for(lambda: node_named(pyatspi, app, "text", label))
+                if field is None:
+                    fail("%s: no field %r" % (add_name, label))
+                set_text(field, text)
+            press_named(pyatspi, app, "push button", "Speichern", add_name)
+            expect_screen(pyatspi, app, list_title)
+            if wait_for(lambda: node_named(pyatspi, app, "push button", "Bearbeiten")) is None:
+                fail("%s: the new record shows no card" % list_title)
+        else:
+            press_named(pyatspi, app, "push button", "Zurück", add_name)
+            expect_screen(pyatspi, app, list_title)
+        press_named(pyatspi, app, "push button", "Zurück", list_title)
+        if wait_for(lambda: label_shown(pyatspi, app, "Vestra - Dienste")) is None:
+            fail("%s did not lead back to the main screen" % list_title)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     workdir = tempfile.mkdtemp(prefix="vestra-a11y-")
@@ -187,6 +243,14 @@ def main():
         bad = unnamed_controls(pyatspi, app)
         if bad:
             fail("controls without a name after the registration (%s): %s" % (reached, bad))
+        if reached == "setup":
+            later = wait_for(lambda: node_named(pyatspi, app, "push button", "Später einrichten"))
+            if later is None:
+                fail("the setup wizard offers no way to leave it")
+            press(later)
+            if wait_for(lambda: main_screen_reached() == "home", timeout=30) is None:
+                fail("leaving the setup wizard did not lead to the main screen")
+        check_master_data(pyatspi, app)
         print("accessibility check passed (%s reached)" % reached)
         print("1 passed, 0 failed")
     finally:

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "database/daos/benutzer_dao.h"
 #include "database/daos/einstellungen_dao.h"
@@ -143,7 +144,10 @@ private slots:
     void defaultMusician_data();
     void defaultMusician();
     void setDefaultForUserStaysInScope();
-    void employerAndPayDefaultsStayInScope();
+    void oneDefaultPerOwner_data();
+    void oneDefaultPerOwner();
+    void failedMarkRollsBack_data();
+    void failedMarkRollsBack();
     void deleteMusicianCascades();
     void deleteEmployerAndPayEntryCascade();
     void deleteCascadeStaysInScope();
@@ -420,67 +424,131 @@ void TestMasterDataDaos::setDefaultForUserStaysInScope()
     BenutzerDao dao(m_t->db());
     dao.setOwnerId(2);
 
-    dao.setDefaultForUser(own5);
+    QVERIFY(dao.setDefaultForUser(own5));
     QCOMPARE(flags(), (QList<qint64>{0, 1, 1}));
-    // Another account's musician: own flags are cleared, the foreign row is not touched.
-    dao.setDefaultForUser(foreign);
-    QCOMPARE(flags(), (QList<qint64>{0, 1, 0}));
-    dao.setDefaultForUser(own1);
+    // Another account's musician is out of reach: nothing changes, and the caller hears of it.
+    QVERIFY(!dao.setDefaultForUser(foreign));
+    QCOMPARE(flags(), (QList<qint64>{0, 1, 1}));
+    QVERIFY(dao.setDefaultForUser(own1));
+    QCOMPARE(flags(), (QList<qint64>{1, 1, 0}));
     dao.resetAllDefaults();
     QCOMPARE(flags(), (QList<qint64>{0, 1, 0}));
 
+    // An administrator's tick moves the mark among the rows of that musician's owner only.
     dao.setOwnerId(std::nullopt);
-    dao.setDefaultForUser(own1);
-    QCOMPARE(flags(), (QList<qint64>{1, 0, 0}));
+    QVERIFY(dao.setDefaultForUser(own1));
+    QCOMPARE(flags(), (QList<qint64>{1, 1, 0}));
 }
 
-void TestMasterDataDaos::employerAndPayDefaultsStayInScope()
+void TestMasterDataDaos::oneDefaultPerOwner_data()
 {
-    const qint64 g1 = FixtureRows::gemeinde(*m_t, QStringLiteral("g1"), 2, std::nullopt, 1);
-    const qint64 g2 = FixtureRows::gemeinde(*m_t, QStringLiteral("g2"), 2);
-    const qint64 g3 = FixtureRows::gemeinde(*m_t, QStringLiteral("g3"), 3, std::nullopt, 1);
-    const qint64 e1 = FixtureRows::entgelt(*m_t, QStringLiteral("A"), QStringLiteral("e1"), 1.0, 2, 1);
-    const qint64 e2 = FixtureRows::entgelt(*m_t, QStringLiteral("A"), QStringLiteral("e2"), 1.0, 2);
-    const qint64 e3 = FixtureRows::entgelt(*m_t, QStringLiteral("A"), QStringLiteral("e3"), 1.0, 3, 1);
-    const auto gemeindeFlags = [&] {
-        return m_t->scalar(QStringLiteral("SELECT group_concat(gemeindedefault, '') FROM (SELECT gemeindedefault "
-                                          "FROM gemeinde_table WHERE gemeinde_id IN (%1, %2, %3) ORDER BY gemeinde_id)")
-                               .arg(g1)
-                               .arg(g2)
-                               .arg(g3));
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("musicians") << "benutzer";
+    QTest::newRow("employers") << "gemeinde";
+    QTest::newRow("pay entries") << "entgelt";
+}
+
+void TestMasterDataDaos::oneDefaultPerOwner()
+{
+    QFETCH(QString, kind);
+    // Rows a1, a2 of account 2, b1, b2 of account 3, n1 without owner; a1, b1 and n1 marked.
+    const QList<Owner> owners{Owner(2), Owner(2), Owner(3), Owner(3), Owner()};
+    const QList<int> marks{1, 0, 1, 0, 1};
+    QList<qint64> ids;
+    QString table, key, flag;
+    for (int i = 0; i < owners.size(); ++i) {
+        const QString name = QStringLiteral("r%1").arg(i);
+        if (kind == QLatin1String("benutzer"))
+            ids << FixtureRows::benutzer(*m_t, name, owners[i], marks[i]);
+        else if (kind == QLatin1String("gemeinde"))
+            ids << FixtureRows::gemeinde(*m_t, name, owners[i], std::nullopt, marks[i]);
+        else
+            ids << FixtureRows::entgelt(*m_t, QStringLiteral("A"), name, 1.0, owners[i], marks[i]);
+    }
+    if (kind == QLatin1String("benutzer"))
+        std::tie(table, key, flag) = std::tuple(QStringLiteral("benutzer_table"), QStringLiteral("benutzer_id"),
+                                                QStringLiteral("benutzer_default"));
+    else if (kind == QLatin1String("gemeinde"))
+        std::tie(table, key, flag) = std::tuple(QStringLiteral("gemeinde_table"), QStringLiteral("gemeinde_id"),
+                                                QStringLiteral("gemeindedefault"));
+    else
+        std::tie(table, key, flag) = std::tuple(QStringLiteral("entgelt_tabelle_table"), QStringLiteral("entgelt_id"),
+                                                QStringLiteral("entgeltDefault"));
+    const auto flags = [&] {
+        QString marked;
+        for (qint64 id : ids)
+            marked += QString::number(
+                m_t->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(flag, table, key).arg(id)));
+        return marked;
     };
-    const auto entgeltFlags = [&] {
-        return m_t->scalar(QStringLiteral("SELECT group_concat(entgeltDefault, '') FROM (SELECT entgeltDefault "
-                                          "FROM entgelt_tabelle_table WHERE entgelt_id IN (%1, %2, %3) "
-                                          "ORDER BY entgelt_id)")
-                               .arg(e1)
-                               .arg(e2)
-                               .arg(e3));
-    };
+    BenutzerDao benutzerDao(m_t->db());
     GemeindeDao gemeindeDao(m_t->db());
     EntgeltDao entgeltDao(m_t->db());
-    gemeindeDao.setOwnerId(2);
-    entgeltDao.setOwnerId(2);
+    const auto setDefault = [&](Owner scope, qint64 id, bool on) {
+        benutzerDao.setOwnerId(scope);
+        gemeindeDao.setOwnerId(scope);
+        entgeltDao.setOwnerId(scope);
+        if (kind == QLatin1String("benutzer"))
+            return benutzerDao.setDefault(id, on);
+        if (kind == QLatin1String("gemeinde"))
+            return gemeindeDao.setDefault(id, on);
+        return entgeltDao.setDefault(id, on);
+    };
 
-    // setDefault alone marks without clearing: two rows can be flagged.
-    gemeindeDao.setDefault(g2);
-    entgeltDao.setDefault(e2);
-    QCOMPARE(gemeindeFlags(), 111);
-    QCOMPARE(entgeltFlags(), 111);
-    gemeindeDao.resetAllDefaults();
-    entgeltDao.resetAllDefaults();
-    QCOMPARE(gemeindeFlags(), 1);  // "001"
-    QCOMPARE(entgeltFlags(), 1);
-    gemeindeDao.setDefault(g3);
-    entgeltDao.setDefault(e3);
-    gemeindeDao.setOwnerId(std::nullopt);
-    entgeltDao.setOwnerId(std::nullopt);
-    gemeindeDao.resetAllDefaults();
-    entgeltDao.resetAllDefaults();
-    QCOMPARE(gemeindeFlags(), 0);
-    QCOMPARE(entgeltFlags(), 0);
-    gemeindeDao.setDefault(g1);
-    QCOMPARE(gemeindeFlags(), 100);
+    // An account moves its own mark; the other account's and the unowned mark stay.
+    QVERIFY(setDefault(Owner(2), ids[1], true));
+    QCOMPARE(flags(), QStringLiteral("01101"));
+    // A row of another account changes nothing at all.
+    QVERIFY(!setDefault(Owner(2), ids[3], true));
+    QCOMPARE(flags(), QStringLiteral("01101"));
+    // An administrator over two owners: each owner keeps exactly one default.
+    QVERIFY(setDefault(Owner(), ids[3], true));
+    QCOMPARE(flags(), QStringLiteral("01011"));
+    QVERIFY(setDefault(Owner(), ids[0], true));
+    QCOMPARE(flags(), QStringLiteral("10011"));
+    // Unticking leaves the owner of that row without a default, and nobody else.
+    QVERIFY(setDefault(Owner(), ids[3], false));
+    QCOMPARE(flags(), QStringLiteral("10001"));
+    QVERIFY(setDefault(Owner(2), ids[0], false));
+    QCOMPARE(flags(), QStringLiteral("00001"));
+    QVERIFY(!setDefault(Owner(3), ids[4], false));
+    QCOMPARE(flags(), QStringLiteral("00001"));
+    // A row that does not exist.
+    QVERIFY(!setDefault(Owner(), 9999, true));
+    QCOMPARE(flags(), QStringLiteral("00001"));
+}
+
+void TestMasterDataDaos::failedMarkRollsBack_data()
+{
+    QTest::addColumn<QString>("trigger");
+    // The first mark of the step (clearing the old default) passes, the new one fails.
+    QTest::newRow("setting the mark")
+        << "CREATE TRIGGER keep BEFORE UPDATE OF benutzer_default ON benutzer_table WHEN NEW.benutzer_default = 1 "
+           "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END";
+    QTest::newRow("clearing the old mark")
+        << "CREATE TRIGGER keep BEFORE UPDATE OF benutzer_default ON benutzer_table WHEN NEW.benutzer_default = 0 "
+           "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END";
+}
+
+void TestMasterDataDaos::failedMarkRollsBack()
+{
+    QFETCH(QString, trigger);
+    const qint64 old = FixtureRows::benutzer(*m_t, QStringLiteral("old"), 2, 1);
+    const qint64 neu = FixtureRows::benutzer(*m_t, QStringLiteral("neu"), 2, 0);
+    m_t->exec(trigger);
+    BenutzerDao dao(m_t->db());
+    dao.setOwnerId(2);
+
+    DatabaseErrorCapture log;
+    QVERIFY(!dao.setDefaultForUser(neu));
+    QVERIFY2(log.exactlyOneDatabaseError(), qPrintable(log.messages().join(QLatin1Char('|'))));
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE benutzer_id = %1").arg(old)),
+             1);
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE benutzer_id = %1").arg(neu)),
+             0);
+
+    m_t->exec(QStringLiteral("DROP TRIGGER keep"));
+    QVERIFY(dao.setDefaultForUser(neu));
 }
 
 void TestMasterDataDaos::deleteMusicianCascades()
@@ -498,7 +566,7 @@ void TestMasterDataDaos::deleteMusicianCascades()
     FixtureRows::einstellungen(*m_t, stays, std::nullopt);
 
     BenutzerDao dao(m_t->db());
-    dao.deleteCascade(gone);
+    QVERIFY(dao.deleteCascade(gone));
 
     QVERIFY(!dao.getById(gone));
     QVERIFY(dao.getById(stays));
@@ -532,11 +600,11 @@ void TestMasterDataDaos::deleteEmployerAndPayEntryCascade()
 
     GemeindeDao gemeindeDao(m_t->db());
     EntgeltDao entgeltDao(m_t->db());
-    gemeindeDao.deleteCascade(g1);
+    QVERIFY(gemeindeDao.deleteCascade(g1));
     QVERIFY(!gemeindeDao.getById(g1));
     QVERIFY(gemeindeDao.getById(g2));
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 3);
-    entgeltDao.deleteCascade(e2);
+    QVERIFY(entgeltDao.deleteCascade(e2));
     QVERIFY(!entgeltDao.getById(e2));
     QVERIFY(entgeltDao.getById(e1));
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 1);
@@ -561,19 +629,23 @@ void TestMasterDataDaos::deleteCascadeStaysInScope()
     gemeindeDao.setOwnerId(2);
     entgeltDao.setOwnerId(2);
 
-    benutzerDao.deleteCascade(foreign);
+    QVERIFY(!benutzerDao.deleteCascade(foreign));
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 2);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 3);
 
-    benutzerDao.deleteCascade(own);
+    QVERIFY(benutzerDao.deleteCascade(own));
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 1);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE owner_id = 3")), 2);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE owner_id = 2")), 0);
     // The employer of account 3 keeps its link.
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT gemeinde_benutzer FROM gemeinde_table")), own);
 
-    gemeindeDao.deleteCascade(g);
-    entgeltDao.deleteCascade(e);
+    // Rows of account 3: the check comes first, so not even account 2's own services of them go.
+    FixtureRows::dienst(*m_t, {std::nullopt, g, e, 5, 6, 2});
+    QVERIFY(!gemeindeDao.deleteCascade(g));
+    QVERIFY(!entgeltDao.deleteCascade(e));
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE owner_id = 2")), 1);
+    m_t->exec(QStringLiteral("DELETE FROM dienste_table WHERE owner_id = 2"));
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table")), 1);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM entgelt_tabelle_table")), 1);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 2);
@@ -600,12 +672,14 @@ void TestMasterDataDaos::deleteCascadeRollsBackWhenAStepFails()
                   .arg(table));
 
     DatabaseErrorCapture log;
+    bool deleted = true;
     if (table == QLatin1String("benutzer_table"))
-        BenutzerDao(m_t->db()).deleteCascade(m);
+        deleted = BenutzerDao(m_t->db()).deleteCascade(m);
     else if (table == QLatin1String("gemeinde_table"))
-        GemeindeDao(m_t->db()).deleteCascade(g);
+        deleted = GemeindeDao(m_t->db()).deleteCascade(g);
     else
-        EntgeltDao(m_t->db()).deleteCascade(e);
+        deleted = EntgeltDao(m_t->db()).deleteCascade(e);
+    QVERIFY(!deleted);
 
     QVERIFY2(log.exactlyOneDatabaseError(), qPrintable(log.messages().join(QLatin1Char('|'))));
     QVERIFY(log.messages().first().contains(QStringLiteral("gesperrt")));
@@ -802,16 +876,8 @@ void TestMasterDataDaos::failingStoreYieldsFallbacks()
         {"BenutzerDao::insert", [&] { return benutzerDao.insert(b) == -1; }},
         {"BenutzerDao::updateRecord", [&] { return benutzerDao.updateRecord(b) == 0; }},
         {"BenutzerDao::countDienste", [&] { return benutzerDao.countDienste(1) == 0; }},
-        {"BenutzerDao::deleteCascade",
-         [&] {
-             benutzerDao.deleteCascade(1);
-             return true;
-         }},
-        {"BenutzerDao::setDefaultForUser",
-         [&] {
-             benutzerDao.setDefaultForUser(1);
-             return true;
-         }},
+        {"BenutzerDao::deleteCascade", [&] { return !benutzerDao.deleteCascade(1); }},
+        {"BenutzerDao::setDefaultForUser", [&] { return !benutzerDao.setDefaultForUser(1); }},
         {"BenutzerDao::resetAllDefaults",
          [&] {
              benutzerDao.resetAllDefaults();
@@ -823,22 +889,14 @@ void TestMasterDataDaos::failingStoreYieldsFallbacks()
         {"GemeindeDao::getById", [&] { return !gemeindeDao.getById(1); }},
         {"GemeindeDao::insert", [&] { return gemeindeDao.insert(g) == -1; }},
         {"GemeindeDao::updateRecord", [&] { return gemeindeDao.updateRecord(g) == 0; }},
-        {"GemeindeDao::setDefault",
-         [&] {
-             gemeindeDao.setDefault(1);
-             return true;
-         }},
+        {"GemeindeDao::setDefault", [&] { return !gemeindeDao.setDefault(1); }},
         {"GemeindeDao::resetAllDefaults",
          [&] {
              gemeindeDao.resetAllDefaults();
              return true;
          }},
         {"GemeindeDao::countDienste", [&] { return gemeindeDao.countDienste(1) == zeroCounts; }},
-        {"GemeindeDao::deleteCascade",
-         [&] {
-             gemeindeDao.deleteCascade(1);
-             return true;
-         }},
+        {"GemeindeDao::deleteCascade", [&] { return !gemeindeDao.deleteCascade(1); }},
         {"GemeindeDao::count", [&] { return gemeindeDao.count() == 0; }},
         {"GemeindeDao::countForOwner", [&] { return gemeindeDao.countForOwner(2) == 0; }},
         {"GemeindeDao::getGemeindenFuerBenutzerExport",
@@ -847,22 +905,14 @@ void TestMasterDataDaos::failingStoreYieldsFallbacks()
         {"EntgeltDao::getById", [&] { return !entgeltDao.getById(1); }},
         {"EntgeltDao::insert", [&] { return entgeltDao.insert(e) == -1; }},
         {"EntgeltDao::updateRecord", [&] { return entgeltDao.updateRecord(e) == 0; }},
-        {"EntgeltDao::setDefault",
-         [&] {
-             entgeltDao.setDefault(1);
-             return true;
-         }},
+        {"EntgeltDao::setDefault", [&] { return !entgeltDao.setDefault(1); }},
         {"EntgeltDao::resetAllDefaults",
          [&] {
              entgeltDao.resetAllDefaults();
              return true;
          }},
         {"EntgeltDao::countDienste", [&] { return entgeltDao.countDienste(1) == zeroCounts; }},
-        {"EntgeltDao::deleteCascade",
-         [&] {
-             entgeltDao.deleteCascade(1);
-             return true;
-         }},
+        {"EntgeltDao::deleteCascade", [&] { return !entgeltDao.deleteCascade(1); }},
         {"EntgeltDao::count", [&] { return entgeltDao.count() == 0; }},
         {"EntgeltDao::countForOwner", [&] { return entgeltDao.countForOwner(2) == 0; }},
         {"EntgeltDao::getMinStundenFaktorFuerGruppe", [&] { return !entgeltDao.getMinStundenFaktorFuerGruppe(); }},

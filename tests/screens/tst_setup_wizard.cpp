@@ -18,19 +18,20 @@
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
 #include "screens/setup/setup_benutzer_page.h"
-#include "screens/setup/setup_choice_field.h"
 #include "screens/setup/setup_gemeinde_page.h"
 #include "screens/setup/setup_info_page.h"
 #include "screens/setup/setup_konto_page.h"
 #include "screens/setup/setup_pauschal_page.h"
-#include "screens/setup/setup_text_area.h"
 #include "screens/setup/setup_wizard_seite.h"
 #include "services/add_entgellt_list.h"
+#include "support/accessibility_checks.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
 #include "widgets/busy_button.h"
 #include "widgets/form_field.h"
 #include "widgets/screen_scaffold.h"
+#include "widgets/setup_choice_field.h"
+#include "widgets/setup_text_area.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/title_bar.h"
 
@@ -310,35 +311,6 @@ private slots:
 
         QCOMPARE(w->currentPage(), Page::Benutzer);
         QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table")), 0);
-    }
-
-    void parseDate_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("expected");  // -1: none
-        QTest::newRow("tt.mm.jjjj") << "07.03.1985" << qint64(19850307);
-        QTest::newRow("leap day") << "29.02.2024" << qint64(20240229);
-        QTest::newRow("single digits") << "7.3.1985" << qint64(-1);
-        QTest::newRow("iso") << "1985-03-07" << qint64(-1);
-        QTest::newRow("leading blank") << " 07.03.1985" << qint64(-1);
-        QTest::newRow("trailing blank") << "07.03.1985 " << qint64(-1);
-        QTest::newRow("31 February") << "31.02.1985" << qint64(-1);
-        QTest::newRow("no leap year") << "29.02.2023" << qint64(-1);
-        QTest::newRow("month 13") << "01.13.1985" << qint64(-1);
-        QTest::newRow("day 0") << "00.03.1985" << qint64(-1);
-        QTest::newRow("two-digit year") << "07.03.85" << qint64(-1);
-        QTest::newRow("year below 1000") << "07.03.0985" << qint64(-1);
-        QTest::newRow("four parts") << "07.03.1985." << qint64(-1);
-        QTest::newRow("empty") << "" << qint64(-1);
-        QTest::newRow("other digits") << "٠٧.٠٣.١٩٨٥" << qint64(-1);
-    }
-
-    void parseDate()
-    {
-        QFETCH(QString, text);
-        QFETCH(qint64, expected);
-        const std::optional<qint64> result = SetupWizardSeite::parseDate(text);
-        QCOMPARE(result, expected < 0 ? std::nullopt : std::optional<qint64>(expected));
     }
 
     void musicianLongFormIsStoredAsTyped()
@@ -721,6 +693,35 @@ private slots:
         QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table), 0);
     }
 
+    void newRowsTakeTheDefaultMarkFromTheAccountsOthers()
+    {
+        AppFixture f;
+        signInAdmin(f);
+        // An earlier musician and employer of this account, both marked.
+        Benutzer alt;
+        alt.vorname = alt.nachname = alt.name = QStringLiteral("Alt");
+        alt.benutzerDefault = 1;
+        QVERIFY(f.registry.benutzerRepositoryProvider().insert(alt) > 0);
+        Gemeinde altG;
+        altG.name = QStringLiteral("Alt");
+        altG.gemeindedefault = 1;
+        QVERIFY(f.registry.gemeindeRepositoryProvider().insert(altG) > 0);
+        SetupWizardSeite *w = openWizard(f);
+        QVERIFY(w);
+        walkTo(w, Page::Benutzer);
+        fillMusician(w->benutzerPage());
+        w->benutzerPage()->nextButton()->click();
+        setField(w->gemeindePage(), QStringLiteral("Name der Gemeinde *"), QStringLiteral("St. Marien"));
+        w->gemeindePage()->nextButton()->click();
+        QCOMPARE(w->currentPage(), Page::Entgelte);
+        QCOMPARE(
+            f.database.scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE name = 'Anna Kantor'")),
+            1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM benutzer_table WHERE benutzer_default = 1")),
+                 1);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM gemeinde_table WHERE gemeindedefault = 1")), 1);
+        QCOMPARE(f.registry.gemeindeRepositoryProvider().getAll().last().gemeindedefault, 1);
+    }
     void secondSelfRegistrationIsRefusedAndOffersTheLogin()
     {
         AppFixture f;
@@ -809,33 +810,11 @@ private slots:
         AppFixture f;
         SetupWizardSeite *w = openWizard(f);
         QVERIFY(w);
-        const auto inputs = w->findChildren<QWidget *>();
-        int checked = 0;
-        for (QWidget *input : inputs) {
-            if (!qobject_cast<QLineEdit *>(input) && !qobject_cast<QComboBox *>(input) &&
-                !qobject_cast<QPlainTextEdit *>(input) && !qobject_cast<QAbstractButton *>(input))
-                continue;
-            if (qobject_cast<QLineEdit *>(input) && qobject_cast<QComboBox *>(input->parentWidget()))
-                continue;
-            QString name = input->accessibleName();
-            if (auto *button = qobject_cast<QAbstractButton *>(input); button && name.isEmpty())
-                name = button->text();
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(input->metaObject()->className() + QStringLiteral(" ohne Namen")));
-            ++checked;
-        }
-        QVERIFY(checked > 40);
+        const AccessibilityChecks::Result result = AccessibilityChecks::check(w);
+        QCOMPARE(result.unnamed, QStringList());
+        QVERIFY(result.controls > 40);
         // Every field's visible label points at it.
-        const auto labels = w->findChildren<QLabel *>();
-        for (QWidget *input : inputs) {
-            if (!qobject_cast<QLineEdit *>(input) && !qobject_cast<QComboBox *>(input) &&
-                !qobject_cast<QPlainTextEdit *>(input))
-                continue;
-            bool hasBuddy = false;
-            for (QLabel *label : labels)
-                hasBuddy = hasBuddy || label->buddy() == input;
-            QVERIFY2(hasBuddy, qPrintable(input->accessibleName()));
-        }
+        QCOMPARE(result.withoutLabel, QStringList());
     }
 };
 

@@ -82,6 +82,13 @@ void TestExportAuswahl::gemeindenToggleByBoxAndName()
     QTest::keyClick(auswahl.gemeindeCheckBox(1), Qt::Key_Space);
     QCOMPARE(auswahl.auswahl(), QList<bool>({true, true}));
 
+    // Tab runs through the ticks, then to the segments, though the rows were made last.
+    auswahl.gemeindeCheckBox(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), auswahl.gemeindeCheckBox(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), auswahl.zeitraumButton());
+
     // A new list starts unticked.
     auswahl.setGemeinden({QStringLiteral("Dorfkirche")});
     QCOMPARE(auswahl.auswahl(), QList<bool>({false}));
@@ -158,7 +165,8 @@ void TestExportAuswahl::datumFeldOeffnetDatumDannUhrzeit()
     auswahl.resize(640, 600);
     auswahl.show();
     QVERIFY(QTest::qWaitForWindowExposed(&auswahl));
-    auswahl.setAb(QDateTime(QDate(2024, 3, 21), QTime(9, 0)));
+    // Before the first year the service entry offers: an export period may reach back further.
+    auswahl.setAb(QDateTime(QDate(2019, 3, 21), QTime(9, 0)));
 
     // Enter on the field: the date picker, then the time picker, both the program's own.
     DialogDriver driver(QStringLiteral("OK"), 2);
@@ -172,8 +180,8 @@ void TestExportAuswahl::datumFeldOeffnetDatumDannUhrzeit()
     auswahl.abFeld()->setFocus();
     QTest::keyClick(auswahl.abFeld(), Qt::Key_Return);
     QCOMPARE(driver.titles, QStringList({QStringLiteral("Datum wählen"), QStringLiteral("Uhrzeit wählen")}));
-    QCOMPARE(*auswahl.ab(), QDateTime(QDate(2024, 3, 21), QTime(14, 30)));
-    QCOMPARE(auswahl.abFeld()->text(), QStringLiteral("21. März 2024 14:30"));
+    QCOMPARE(*auswahl.ab(), QDateTime(QDate(2019, 3, 21), QTime(14, 30)));
+    QCOMPARE(auswahl.abFeld()->text(), QStringLiteral("21. März 2019 14:30"));
 
     // A click opens them too (here through a picker the test answers).
     int aufrufe = 0;
@@ -216,11 +224,16 @@ void TestExportAuswahl::leerenKnopf()
 void TestExportAuswahl::ungueltigerZeitraum()
 {
     ExportAuswahl auswahl(Regel::GrenzenLeeren);
+    auswahl.setGemeinden({QStringLiteral("Dorfkirche")});
+    QCOMPARE(auswahl.hinderungsgrund(), QStringLiteral("Es wurde kein Dienstgeber ausgewählt."));
+    auswahl.setAusgewaehlt(0, true);
+    QCOMPARE(auswahl.hinderungsgrund(), std::nullopt);
     const QDateTime ab(QDate(2024, 6, 1), QTime(12, 0));
     auswahl.setAb(ab);
     QVERIFY(!auswahl.zeitraumUngueltig());
     auswahl.setBis(ab.addSecs(-60));
     QVERIFY(auswahl.zeitraumUngueltig());
+    QCOMPARE(auswahl.hinderungsgrund(), QStringLiteral("Zeitraum ist ungültig !!"));
     auswahl.setBis(ab);
     QVERIFY(!auswahl.zeitraumUngueltig());
     auswahl.setAb(std::nullopt);

@@ -119,17 +119,22 @@ int BenutzerDao::countDienste(qint64 id)
     return dienste.countForBenutzer(id);
 }
 
-void BenutzerDao::deleteCascade(qint64 id)
+bool BenutzerDao::deleteCascade(qint64 id)
 {
     // Employers stay; they merely lose their link to the musician. The musician's settings row is
     // deliberately kept.
-    rowsOf(*this).deleteCascade(
+    return rowsOf(*this).deleteCascade(
         id, {QStringLiteral("UPDATE gemeinde_table SET gemeinde_benutzer = NULL WHERE gemeinde_benutzer = ?")});
 }
 
-void BenutzerDao::setDefaultForUser(qint64 id)
+bool BenutzerDao::setDefaultForUser(qint64 id)
 {
-    rowsOf(*this).setOnlyDefault(id);
+    return setDefault(id, true);
+}
+
+bool BenutzerDao::setDefault(qint64 id, bool on)
+{
+    return rowsOf(*this).setOnlyDefault(id, on);
 }
 
 void BenutzerDao::resetAllDefaults()

@@ -75,9 +75,9 @@ int EntgeltDao::updateRecord(const Entgelt &e)
     return rowsOf(*this).updateRecord(e);
 }
 
-void EntgeltDao::setDefault(qint64 id)
+bool EntgeltDao::setDefault(qint64 id, bool on)
 {
-    rowsOf(*this).setDefault(id);
+    return rowsOf(*this).setOnlyDefault(id, on);
 }
 
 void EntgeltDao::resetAllDefaults()
@@ -90,9 +90,9 @@ QMap<QString, int> EntgeltDao::countDienste(qint64 id)
     return rowsOf(*this).countDienste(id);
 }
 
-void EntgeltDao::deleteCascade(qint64 id)
+bool EntgeltDao::deleteCascade(qint64 id)
 {
-    rowsOf(*this).deleteCascade(id);
+    return rowsOf(*this).deleteCascade(id);
 }
 
 int EntgeltDao::count()

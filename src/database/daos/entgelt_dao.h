@@ -17,10 +17,12 @@ public:
     std::optional<Entgelt> getById(qint64 id);
     qint64 insert(const Entgelt &e);
     int updateRecord(const Entgelt &e);
-    void setDefault(qint64 id);
+    // One transaction: marks (on) or unmarks the row and clears every other mark of its owner;
+    // false when nothing changed (not in scope, or the store failed).
+    bool setDefault(qint64 id, bool on = true);
     void resetAllDefaults();
     QMap<QString, int> countDienste(qint64 id);
-    void deleteCascade(qint64 id);
+    bool deleteCascade(qint64 id);  // the row and its services; false: nothing deleted
     int count();
     int countForOwner(qint64 owner);
     // The smallest hour factor of group "D"; none when there is none.

@@ -100,9 +100,9 @@ int GemeindeDao::updateRecord(const Gemeinde &g)
     return rowsOf(*this).updateRecord(g);
 }
 
-void GemeindeDao::setDefault(qint64 id)
+bool GemeindeDao::setDefault(qint64 id, bool on)
 {
-    rowsOf(*this).setDefault(id);
+    return rowsOf(*this).setOnlyDefault(id, on);
 }
 
 void GemeindeDao::resetAllDefaults()
@@ -115,9 +115,9 @@ QMap<QString, int> GemeindeDao::countDienste(qint64 id)
     return rowsOf(*this).countDienste(id);
 }
 
-void GemeindeDao::deleteCascade(qint64 id)
+bool GemeindeDao::deleteCascade(qint64 id)
 {
-    rowsOf(*this).deleteCascade(id);
+    return rowsOf(*this).deleteCascade(id);
 }
 
 int GemeindeDao::count()

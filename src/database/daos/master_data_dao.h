@@ -143,22 +143,25 @@ public:
             [] { return 0; });
     }
 
-    // Marks the row as default; other marks stay.
-    void setDefault(qint64 id)
+    // One transaction: on = true marks the row and clears every other mark of the row's owner; on =
+    // false clears the marks of the row's owner. An administrator's tick thus leaves the defaults of
+    // other accounts alone. A row outside the scope changes nothing. True once it is done.
+    bool setOnlyDefault(qint64 id, bool on = true)
     {
-        dbGuardVoid([&] { markDefault(m_db.connection(), id); });
-    }
-
-    // One transaction: clears every mark, then marks this row.
-    void setOnlyDefault(qint64 id)
-    {
-        dbGuardVoid([&] {
-            SQLite::Database &db = m_db.connection();
-            SQLite::Transaction transaction(db);
-            clearDefaults(db);
-            markDefault(db, id);
-            transaction.commit();
-        });
+        return dbGuard(
+            [&] {
+                SQLite::Database &db = m_db.connection();
+                SQLite::Transaction transaction(db);
+                const std::optional<std::optional<qint64>> owner = ownerOfRowInScope(db, id);
+                if (!owner)
+                    return false;
+                clearOwnersDefaults(db, *owner);
+                if (on)
+                    markDefault(db, id);
+                transaction.commit();
+                return true;
+            },
+            [] { return false; });
     }
 
     void resetAllDefaults()
@@ -190,26 +193,33 @@ public:
             });
     }
 
-    // One transaction: the row's services, then each statement of unlink (one placeholder, the id),
-    // then the row itself; each step sees only the owner's rows.
-    void deleteCascade(qint64 id, const QStringList &unlink = {})
+    // One transaction: first it makes sure the row is in scope (else nothing is deleted), then the
+    // row's services, each statement of unlink (one placeholder, the id), and the row itself; each
+    // step sees only the owner's rows. True once the row is gone.
+    bool deleteCascade(qint64 id, const QStringList &unlink = {})
     {
-        dbGuardVoid([&] {
-            SQLite::Database &db = m_db.connection();
-            SQLite::Transaction transaction(db);
-            const auto run = [&](const QString &sql) {
-                SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
-                int i = 1;
-                SqlValues::bind(q, i++, id);
-                SqlValues::bindIfPresent(q, i, m_ownerId);
-                q.exec();
-            };
-            run(QStringLiteral("DELETE FROM dienste_table WHERE %1 = ?").arg(table().key));
-            for (const QString &sql : unlink)
-                run(sql);
-            run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table().table, table().key));
-            transaction.commit();
-        });
+        return dbGuard(
+            [&] {
+                SQLite::Database &db = m_db.connection();
+                SQLite::Transaction transaction(db);
+                if (!ownerOfRowInScope(db, id))
+                    return false;
+                const auto run = [&](const QString &sql) {
+                    SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
+                    int i = 1;
+                    SqlValues::bind(q, i++, id);
+                    SqlValues::bindIfPresent(q, i, m_ownerId);
+                    return q.exec();
+                };
+                run(QStringLiteral("DELETE FROM dienste_table WHERE %1 = ?").arg(table().key));
+                for (const QString &sql : unlink)
+                    run(sql);
+                if (run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table().table, table().key)) != 1)
+                    return false;
+                transaction.commit();
+                return true;
+            },
+            [] { return false; });
     }
 
     int count()  // every row, unscoped; fallback 0
@@ -251,6 +261,31 @@ private:
                                     .toStdString());
         int i = 1;
         SqlValues::bindIfPresent(q, i, m_ownerId);
+        q.exec();
+    }
+
+    // The owner of the row (none: a row without owner) when the row exists and is in scope.
+    std::optional<std::optional<qint64>> ownerOfRowInScope(SQLite::Database &db, qint64 id)
+    {
+        SQLite::Statement q(
+            db,
+            (QStringLiteral("SELECT owner_id FROM %1 WHERE %2 = ?").arg(table().table, table().key) + ownerCondition())
+                .toStdString());
+        int i = 1;
+        SqlValues::bind(q, i++, id);
+        SqlValues::bindIfPresent(q, i, m_ownerId);
+        if (!q.executeStep())
+            return std::nullopt;
+        return SqlValues::optInt64At(q, 0);
+    }
+
+    // Clears the marks of one owner's rows (owner none: the rows without owner).
+    void clearOwnersDefaults(SQLite::Database &db, std::optional<qint64> owner)
+    {
+        SQLite::Statement q(db, QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS ?")
+                                    .arg(table().table, table().defaultFlag)
+                                    .toStdString());
+        SqlValues::bind(q, 1, owner);
         q.exec();
     }
 

@@ -5,19 +5,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "screens/setup/setup_choice_field.h"
-#include "screens/setup/setup_input_filters.h"
-#include "screens/setup/setup_text_area.h"
-#include "screens/setup/setup_wizard_seite.h"
+#include "models/date_number.h"
+#include "services/master_data_input.h"
+#include "vars_und_consts.h"
 #include "widgets/form_field.h"
-
-const QStringList &SetupBenutzerPage::pruefungen()
-{
-    static const QStringList entries{QStringLiteral("ohne Prüfung"), QStringLiteral("D-Prüfung"),
-                                     QStringLiteral("C-Prüfung"), QStringLiteral("B-Prüfung"),
-                                     QStringLiteral("A-Prüfung")};
-    return entries;
-}
+#include "widgets/setup_choice_field.h"
+#include "widgets/setup_input_filters.h"
+#include "widgets/setup_text_area.h"
 
 SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLiteral("Benutzer einrichten"), parent)
 {
@@ -41,13 +35,13 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLit
     column()->addWidget(roles);
 
     m_pruefung = new SetupChoiceField(QStringLiteral("Kirchenmusikalische Prüfung *"), QStringLiteral("Bitte wählen …"),
-                                      pruefungen(), this);
+                                      abcdItems(), this);
     column()->addWidget(m_pruefung);
 
     m_stundenSatz = addField(QStringLiteral("Stundensatz (€)"), true);
     SetupInputFilters::decimal(m_stundenSatz->lineEdit());
     m_geburtsdatum = addField(QStringLiteral("Geburtsdatum (TT.MM.JJJJ)"), true);
-    SetupInputFilters::date(m_geburtsdatum->lineEdit());
+    SetupInputFilters::datumMaske(m_geburtsdatum->lineEdit());
     m_geburtsdatum->lineEdit()->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     // The exam date is kept as a full date like every other date of the musician; a bare year means
     // 1 January of that year.
@@ -56,7 +50,7 @@ SetupBenutzerPage::SetupBenutzerPage(QWidget *parent) : SetupFormPage(QStringLit
     m_stufe = addField(QStringLiteral("Stufe"), true);
     SetupInputFilters::wholeNumber(m_stufe->lineEdit());
     m_berufstart = addField(QStringLiteral("Berufsstart (TT.MM.JJJJ)"), true);
-    SetupInputFilters::date(m_berufstart->lineEdit());
+    SetupInputFilters::datumMaske(m_berufstart->lineEdit());
     m_berufstart->lineEdit()->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     m_wochenarbeitszeit = addField(QStringLiteral("Wochenarbeitszeit (h)"), true);
     SetupInputFilters::decimal(m_wochenarbeitszeit->lineEdit());
@@ -90,7 +84,7 @@ bool SetupBenutzerPage::validate()
     const QString nachname = required(m_nachname->text(), QStringLiteral("Nachname erforderlich"));
     const QString pruefung = m_pruefung->chosen().isEmpty() ? QStringLiteral("Prüfung erforderlich") : QString();
     const QString jahrText = m_pruefungsjahr->text();
-    const QString jahr = isLangform() && !jahrText.isEmpty() && !SetupWizardSeite::parsePruefungsjahr(jahrText)
+    const QString jahr = isLangform() && !jahrText.isEmpty() && !DateNumber::parsePruefungsjahr(jahrText)
                              ? QStringLiteral("Jahr (JJJJ) oder Datum (TT.MM.JJJJ) eingeben")
                              : QString();
     m_name->setError(name);
@@ -129,18 +123,18 @@ Benutzer SetupBenutzerPage::benutzer() const
     b.nachname = m_nachname->text();
     b.strasse = langText(m_strasse->text());
     b.ort = langText(m_ort->text());
-    b.geburtsdatum = lang ? SetupWizardSeite::parseDate(m_geburtsdatum->text()) : std::nullopt;
+    b.geburtsdatum = lang ? DateNumber::parseDate(m_geburtsdatum->text()) : std::nullopt;
     const QString pruefung = m_pruefung->chosen();
     b.pruefung = pruefung.isEmpty() ? QStringLiteral("ohne Prüfung") : pruefung;
-    b.pruefungsjahr = lang ? SetupWizardSeite::parsePruefungsjahr(m_pruefungsjahr->text()) : std::nullopt;
-    b.stufe = lang ? SetupWizardSeite::readWholeNumber(m_stufe->text()) : std::nullopt;
-    b.berufstart = lang ? SetupWizardSeite::parseDate(m_berufstart->text()) : std::nullopt;
+    b.pruefungsjahr = lang ? DateNumber::parsePruefungsjahr(m_pruefungsjahr->text()) : std::nullopt;
+    b.stufe = lang ? MasterDataInput::readWholeNumber(m_stufe->text()) : std::nullopt;
+    b.berufstart = lang ? DateNumber::parseDate(m_berufstart->text()) : std::nullopt;
     b.organist = m_organist->isChecked() ? 1 : 0;
     b.chorleiter = m_chorleiter->isChecked() ? 1 : 0;
     b.telefon = langText(m_telefon->text());
     b.email = langText(m_email->text());
-    b.stundenSatz = lang ? SetupWizardSeite::readNumber(m_stundenSatz->text()) : std::nullopt;
-    b.wochenarbeitszeit = lang ? SetupWizardSeite::readNumber(m_wochenarbeitszeit->text()) : std::nullopt;
+    b.stundenSatz = lang ? MasterDataInput::readNumber(m_stundenSatz->text()) : std::nullopt;
+    b.wochenarbeitszeit = lang ? MasterDataInput::readNumber(m_wochenarbeitszeit->text()) : std::nullopt;
     b.bemerkung = langText(m_bemerkung->text());
     b.sonstiges = langText(m_sonstiges->text());
     return b;

@@ -16,8 +16,6 @@ class SetupBenutzerPage : public SetupFormPage
 {
     Q_OBJECT
 public:
-    static const QStringList &pruefungen();
-
     explicit SetupBenutzerPage(QWidget *parent = nullptr);
 
     // Shows the messages under the fields; true when every shown field passes.

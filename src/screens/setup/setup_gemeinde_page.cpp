@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "screens/setup/setup_input_filters.h"
 #include "widgets/form_field.h"
+#include "widgets/setup_input_filters.h"
 
 SetupGemeindePage::SetupGemeindePage(QWidget *parent)
     : SetupFormPage(QStringLiteral("Gemeinde / Dienstgeber einrichten"), parent)

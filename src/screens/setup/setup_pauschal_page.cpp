@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "screens/setup/setup_input_filters.h"
-#include "screens/setup/setup_wizard_seite.h"
+#include "services/master_data_input.h"
 #include "widgets/form_field.h"
+#include "widgets/setup_input_filters.h"
 
 SetupPauschalPage::SetupPauschalPage(QWidget *parent) : QWidget(parent)
 {
@@ -22,22 +22,11 @@ SetupPauschalPage::SetupPauschalPage(QWidget *parent) : QWidget(parent)
     col->addSpacing(8);
 
     m_gruppe = new FormField(QStringLiteral("Gruppe *"), this);
-    QLineEdit *gruppe = m_gruppe->lineEdit();
-    gruppe->setMaxLength(1);
+    m_gruppe->setMaxLength(1);
+    SetupInputFilters::gruppe(m_gruppe->lineEdit());
     col->addWidget(m_gruppe);
-    m_counter = new QLabel(QStringLiteral("0/1"), this);
-    m_counter->setProperty("role", QStringLiteral("caption"));
-    m_counter->setAlignment(Qt::AlignRight);
+    m_counter = m_gruppe->counterLabel();
     m_counter->setAccessibleName(QStringLiteral("Zeichen der Gruppe"));
-    col->addWidget(m_counter);
-    // Pay groups are capital letters ("A" to "D", "I", "V", ...); whatever is typed becomes one.
-    connect(gruppe, &QLineEdit::textEdited, this, [gruppe](const QString &text) {
-        const QString upper = text.toUpper().left(1);
-        if (upper != text)
-            gruppe->setText(upper);
-    });
-    connect(gruppe, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_counter->setText(QStringLiteral("%1/1").arg(text.size())); });
 
     m_art = new FormField(QStringLiteral("Art des Dienstes *"), this);
     col->addWidget(m_art);
@@ -81,7 +70,7 @@ Entgelt SetupPauschalPage::entgelt() const
     Entgelt e;
     e.gruppe = m_gruppe->text();
     e.artDesDienstes = m_art->text();
-    e.stundenFaktor = SetupWizardSeite::readNumber(m_faktor->text());
+    e.stundenFaktor = MasterDataInput::readNumber(m_faktor->text());
     e.entgeltDefault = 1;
     return e;
 }

@@ -1,7 +1,6 @@
 #include "screens/setup/setup_wizard_seite.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -10,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/navigator.h"
 #include "core/future_watch.h"
@@ -38,15 +36,13 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("Speichern fehlgeschlagen.");
 
-bool isDigits(const QString &text, int count)
+// The new row is stored with its default mark; the mark then leaves the account's other rows. The
+// row and its mark are stored either way, so a failure of that second step only leaves an older
+// mark standing beside it.
+void keepOnlyDefault(bool done)
 {
-    if (text.size() != count)
-        return false;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    if (!done)
+        qWarning() << "Andere Standardmarkierung nicht aufgehoben";
 }
 
 // The short pay table stored when the ready-made one cannot be imported.
@@ -78,52 +74,6 @@ QList<Entgelt> fallbackEntgelte()
 }
 
 }  // namespace
-
-std::optional<qint64> SetupWizardSeite::parseDate(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 3 || !isDigits(parts[0], 2) || !isDigits(parts[1], 2) || !isDigits(parts[2], 4))
-        return std::nullopt;
-    const int day = parts[0].toInt();
-    const int month = parts[1].toInt();
-    const int year = parts[2].toInt();
-    // A date number has eight digits, and a day the calendar does not have is a typing error, not
-    // a day of the following month.
-    if (year < 1000 || !QDate::isValid(year, month, day))
-        return std::nullopt;
-    return qint64(year) * 10000 + month * 100 + day;
-}
-
-std::optional<qint64> SetupWizardSeite::parsePruefungsjahr(const QString &text)
-{
-    if (isDigits(text, 4)) {
-        const int year = text.toInt();
-        if (year < 1000)
-            return std::nullopt;
-        return qint64(year) * 10000 + 101;
-    }
-    return parseDate(text);
-}
-
-std::optional<double> SetupWizardSeite::readNumber(const QString &text)
-{
-    QString point = text;
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = point.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<qint64> SetupWizardSeite::readWholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
 
 SetupWizardSeite::SetupWizardSeite(ScreenContext ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
@@ -435,10 +385,12 @@ void SetupWizardSeite::submitBenutzer()
         failedValidation(m_benutzer->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.benutzerRepositoryProvider().insert(m_benutzer->benutzer()) < 0) {
+    const qint64 id = m_ctx.registry.benutzerRepositoryProvider().insert(m_benutzer->benutzer());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.benutzerRepositoryProvider().setDefault(id, true));
     goToStep(2);
 }
 
@@ -448,10 +400,12 @@ void SetupWizardSeite::submitGemeinde()
         failedValidation(m_gemeinde->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.gemeindeRepositoryProvider().insert(m_gemeinde->gemeinde()) < 0) {
+    const qint64 id = m_ctx.registry.gemeindeRepositoryProvider().insert(m_gemeinde->gemeinde());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.gemeindeRepositoryProvider().setDefault(id, true));
     goToStep(3);
 }
 
@@ -488,10 +442,12 @@ void SetupWizardSeite::submitPauschal()
         failedValidation(m_pauschal->firstInvalidField());
         return;
     }
-    if (m_ctx.registry.entgeltRepositoryProvider().insert(m_pauschal->entgelt()) < 0) {
+    const qint64 id = m_ctx.registry.entgeltRepositoryProvider().insert(m_pauschal->entgelt());
+    if (id < 0) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }
+    keepOnlyDefault(m_ctx.registry.entgeltRepositoryProvider().setDefault(id, true));
     goToStep(5);
 }
 

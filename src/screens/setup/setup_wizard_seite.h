@@ -43,16 +43,6 @@ public:
 
     explicit SetupWizardSeite(ScreenContext ctx, QWidget *parent = nullptr);
 
-    // "TT.MM.JJJJ" with two-digit day and month and a four-digit year as the date number yyyymmdd;
-    // none for any other shape and for dates the calendar does not have (31.02.1985).
-    static std::optional<qint64> parseDate(const QString &text);
-    // The exam date: a full date "TT.MM.JJJJ", or a year "JJJJ" meaning 1 January of that year;
-    // none for the empty text and anything else.
-    static std::optional<qint64> parsePruefungsjahr(const QString &text);
-    // A number typed with a decimal comma or point; none if it is not one.
-    static std::optional<double> readNumber(const QString &text);
-    static std::optional<qint64> readWholeNumber(const QString &text);
-
     int stepCounter() const { return m_counter; }
     bool hasAuthStep() const;
     int authOffset() const { return hasAuthStep() ? 1 : 0; }

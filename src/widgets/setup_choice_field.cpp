@@ -1,6 +1,7 @@
-#include "screens/setup/setup_choice_field.h"
+#include "widgets/setup_choice_field.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -23,8 +24,12 @@ SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, co
     m_combo->setAccessibleName(label);
     m_label = FieldParts::label(label, m_combo, this);
     m_error = FieldParts::errorLabel(this);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(4);
+    m_row->addWidget(m_combo, 1);
     layout->addWidget(m_label);
-    layout->addWidget(m_combo);
+    layout->addLayout(m_row);
     layout->addWidget(m_error);
     setFocusProxy(m_combo);
 }
@@ -32,6 +37,17 @@ SetupChoiceField::SetupChoiceField(const QString &label, const QString &hint, co
 QString SetupChoiceField::chosen() const
 {
     return m_combo->currentIndex() < 0 ? QString() : m_combo->currentText();
+}
+
+void SetupChoiceField::setChosen(const QString &text)
+{
+    m_combo->setCurrentIndex(text.isEmpty() ? -1 : m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void SetupChoiceField::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void SetupChoiceField::setError(const QString &message)
