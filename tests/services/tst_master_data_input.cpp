@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(DateNumber::toOriginalFormatString(QDate(987, 3, 1)), QStringLiteral("09870301"));
         QCOMPARE(DateNumber::toDisplay(20240315), QStringLiteral("15.03.2024"));
         QCOMPARE(DateNumber::toDisplay(2024), QString());
+        QCOMPARE(DateNumber::toDisplay(-1234567), QString());
         QCOMPARE(DateNumber::toDisplay(std::nullopt), QString());
     }
 
