@@ -24,8 +24,9 @@ QString DateNumber::toDisplay(std::optional<qint64> number)
 {
     if (!number)
         return {};
+    // Eight digits only: a negative number of eight characters ("-1234567") is no date either.
     const QString digits = QString::number(*number);
-    if (digits.size() != 8)
+    if (!isDigits(digits, 8))
         return {};
     return digits.mid(6, 2) + QLatin1Char('.') + digits.mid(4, 2) + QLatin1Char('.') + digits.left(4);
 }
