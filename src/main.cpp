@@ -7,6 +7,7 @@
 #include "platform/core/settings_preference_store.h"
 #include "platform/core/standard_documents_folder.h"
 #include "platform/ui/qt_file_dialogs.h"
+#include "platform/ui/qt_print_dialog.h"
 #include "providers/registry.h"
 #include "services/einstellungen_service.h"
 
@@ -26,8 +27,9 @@ int main(int argc, char *argv[])
     static StandardDocumentsFolder documents;
     static SettingsPreferenceStore preferences;
     static QtFileDialogs fileDialogs;
+    static QtPrintDialog printDialog;
     static DesktopLinkLauncher linkLauncher;
-    Platform platform{&documents, &preferences, &fileDialogs, nullptr, &linkLauncher};
+    Platform platform{&documents, &preferences, &fileDialogs, &printDialog, &linkLauncher};
 
     AppDatabase *database = AppDatabase::create(documents);
     static Registry registry(platform, database);

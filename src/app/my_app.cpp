@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include "alle_dienste_list.h"
 #include "alle_dienste_seite.h"
 #include "app/home_seite.h"
 #include "app/navigator.h"
@@ -33,6 +34,7 @@
 #include "screens/dienstgeber/dienstgeber_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
+#include "screens/dienste/dienst_edit_seite.h"
 #include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
@@ -75,6 +77,8 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
          titled<EntgeltTabelleAddSeite>(QStringLiteral("Entgelt/Vergütung bearbeiten"))},
         {QStringLiteral("/goto_entgelttabelle"),
          titled<EntgeltTabelleSeite>(QStringLiteral("Entgelt/Vergütung verwalten"))},
+        {QStringLiteral("/alle_dienste_list"), plain<AlleDiensteList>()},
+        {QStringLiteral("/dienst_edit_seite"), plain<DienstEditSeite>()},
         {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
         {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},

@@ -22,7 +22,8 @@ constexpr int kSmallestYear = 1000;
 
 QString DateNumber::toDisplay(std::optional<qint64> number)
 {
-    if (!number)
+    // A negative number of seven digits has eight characters too, but is no date.
+    if (!number || *number < 0)
         return {};
     // Eight digits only: a negative number of eight characters ("-1234567") is no date either.
     const QString digits = QString::number(*number);

@@ -12,6 +12,7 @@ public:
     qint64 insert(const Dienst &d) override { return m_dao.insert(d); }
     int update(const Dienst &d) override { return m_dao.updateRecord(d); }
     int deleteDienst(qint64 id) override { return m_dao.deleteRecord(id); }
+    int deleteDienste(const QList<qint64> &ids) override { return m_dao.deleteMany(ids); }
     int countForBenutzer(qint64 benutzerId) override { return m_dao.countForBenutzer(benutzerId); }
     QList<RowMap> getDiensteAnzeige(qint64 benutzerId) override { return m_dao.getDiensteAnzeige(benutzerId); }
     std::optional<RowMap> getDienstAnzeige(qint64 id) override { return m_dao.getDienstAnzeige(id); }

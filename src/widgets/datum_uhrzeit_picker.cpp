@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,10 @@ std::optional<QDate> DatumUhrzeitPicker::pickDate(QWidget *parent, const QDate &
     calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setDateRange(earliest, latest);
+    // The range reaches the proposal: a service recorded before 2020 keeps its date when it is edited.
+    const bool valid = proposal.isValid();
+    calendar->setDateRange(valid ? std::min(earliest, proposal) : earliest,
+                           valid ? std::max(latest, proposal) : latest);
     calendar->setSelectedDate(proposal);
     calendar->setAccessibleName(QStringLiteral("Datum"));
     calendar->setMinimumSize(340, 260);

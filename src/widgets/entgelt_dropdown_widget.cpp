@@ -88,7 +88,12 @@ QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColor
     const std::optional<QColor> own = setEntgeltgruppeStyle(gruppe);
     if (!own)
         return QColor();
-    QColor color = *own;
+    return readableColor(*own, theme);
+}
+
+QColor EntgeltDropdownWidget::readableColor(const QColor &own, const ThemeColors &theme)
+{
+    QColor color = own;
     if (!theme.dark)
         return color;
     // Purple, brown and the deep purple accent are too dark on the dark surface: mix in white step
@@ -96,9 +101,9 @@ QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColor
     const QColor white(Qt::white);
     for (int step = 1; step <= 20 && contrast(color, theme.surface) < 4.5; ++step) {
         const double t = step * 0.05;
-        color = QColor::fromRgbF(float(own->redF() + (white.redF() - own->redF()) * t),
-                                 float(own->greenF() + (white.greenF() - own->greenF()) * t),
-                                 float(own->blueF() + (white.blueF() - own->blueF()) * t));
+        color = QColor::fromRgbF(float(own.redF() + (white.redF() - own.redF()) * t),
+                                 float(own.greenF() + (white.greenF() - own.greenF()) * t),
+                                 float(own.blueF() + (white.blueF() - own.blueF()) * t));
     }
     return color;
 }

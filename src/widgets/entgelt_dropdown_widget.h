@@ -32,6 +32,9 @@ public:
     // lightened until it reads on the dark surface (contrast of at least 4.5 : 1). Invalid for a
     // group without a colour.
     static QColor groupColor(const QString &gruppe, const ThemeColors &theme);
+    // A group colour as it is shown in the given theme: as it is in the light theme, in the dark one
+    // lightened until it reads on the dark surface.
+    static QColor readableColor(const QColor &own, const ThemeColors &theme);
     // Contrast ratio of two colours (1 to 21).
     static double contrast(const QColor &a, const QColor &b);
     // The explanation in the information bubble (fixed program text).

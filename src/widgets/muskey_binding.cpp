@@ -44,5 +44,8 @@ void MuskeyBinding::onTextChanged(const QString &text)
         m_edit->setText(shown.text);
     m_edit->setCursorPosition(shown.cursor);
     m_applying = false;
+    const bool changed = shown.text != m_last.text;
     m_last = MuskeyFormatter::Value(shown.text, shown.cursor);
+    if (changed)
+        emit shownTextChanged(shown.text);
 }

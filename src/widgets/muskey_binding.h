@@ -18,6 +18,12 @@ public:
 
     const MuskeyFormatter &formatter() const { return m_formatter; }
 
+signals:
+    // The text as shown after each change. Listen here rather than to the field's textChanged: a
+    // refused edit reaches the field's later listeners after its correction, so they would end with
+    // the refused text.
+    void shownTextChanged(const QString &text);
+
 private:
     MuskeyBinding(QLineEdit *edit, MuskeyFormatter formatter);
     void onTextChanged(const QString &text);

@@ -56,6 +56,9 @@ private slots:
     void updateWithoutKeyChangesNothing();
     void deleteRecord_data();
     void deleteRecord();
+    void deleteMany_data();
+    void deleteMany();
+    void deleteManyUnderAnotherWriter();
     void countsAndDisplayRowsFollowScopeAndJoin_data();
     void countsAndDisplayRowsFollowScopeAndJoin();
     void yearRange_data();
@@ -235,6 +238,74 @@ void TestDiensteDao::deleteRecord()
     // The answer is 1 whenever the statement ran, whether or not a row was there.
     QCOMPARE(dao.deleteRecord(missingKey ? id + 1000 : id), 1);
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), deleted ? 1 : 2);
+}
+
+void TestDiensteDao::deleteMany_data()
+{
+    QTest::addColumn<Owner>("scope");
+    QTest::addColumn<QList<int>>("asked");  // indexes into the four services below; 4 is a key that does not exist
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QList<int>>("left");
+    // Services 0 and 1 belong to account 2, 2 to account 3, 3 to nobody.
+    QTest::newRow("administrator, all") << Owner() << QList<int>{0, 1, 2, 3} << 4 << QList<int>{};
+    QTest::newRow("account 2 asks for all, its own go") << Owner(2) << QList<int>{3, 2, 1, 0} << 2 << QList<int>{2, 3};
+    QTest::newRow("account 3 asks for another's") << Owner(3) << QList<int>{0} << 0 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("missing and repeated keys count once") << Owner() << QList<int>{4, 1, 1} << 1 << QList<int>{0, 2, 3};
+    QTest::newRow("nothing asked") << Owner(2) << QList<int>{} << 0 << QList<int>{0, 1, 2, 3};
+}
+
+void TestDiensteDao::deleteMany()
+{
+    QFETCH(Owner, scope);
+    QFETCH(QList<int>, asked);
+    QFETCH(int, deleted);
+    QFETCH(QList<int>, left);
+    const QList<qint64> ids{
+        FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 1000, 2000, 2}),
+        FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 3000, 4000, 2}),
+        FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 5000, 6000, 3}),
+        FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 7000, 8000, std::nullopt}),
+        999,
+    };
+    QList<qint64> askedIds;
+    for (const int i : asked)
+        askedIds << ids.at(i);
+    DiensteDao dao(m_t->db());
+    dao.setOwnerId(scope);
+    QCOMPARE(dao.deleteMany(askedIds), deleted);
+
+    QList<qint64> expected;
+    for (const int i : left)
+        expected << ids.at(i);
+    QList<qint64> remaining;
+    SQLite::Statement q(m_t->sql(), "SELECT dienste_id FROM dienste_table ORDER BY dienste_id");
+    while (q.executeStep())
+        remaining << q.getColumn(0).getInt64();
+    QCOMPARE(remaining, expected);
+}
+
+// Another program holds the write lock (a second instance, a backup tool): nothing is deleted, not
+// even the first of the services, and the caller learns of the failure.
+void TestDiensteDao::deleteManyUnderAnotherWriter()
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 1000 * i, 1000 * i + 500, 2});
+    DiensteDao dao(m_t->db());
+    dao.setOwnerId(2);
+    QCOMPARE(dao.getDiensteAnzeige(m_m).size(), 5);
+
+    SQLite::Database other(m_t->path().toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    DatabaseErrorCapture log;
+    QCOMPARE(dao.deleteMany(ids), -1);
+    QVERIFY2(log.exactlyOneDatabaseError(), qPrintable(log.messages().join(QLatin1Char('|'))));
+    QVERIFY(log.messages().first().contains(QStringLiteral("locked")));
+    other.exec("ROLLBACK");
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 5);
+    // Once the other writer is done, the same call deletes them all.
+    QCOMPARE(dao.deleteMany(ids), 5);
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT COUNT(*) FROM dienste_table")), 0);
 }
 
 void TestDiensteDao::countsAndDisplayRowsFollowScopeAndJoin_data()
@@ -483,6 +554,10 @@ void TestDiensteDao::failingStoreYieldsFallbacks()
         {"insert", [&] { return dao.insert(d) == -1; }},
         {"updateRecord", [&] { return dao.updateRecord(d) == 0; }},
         {"deleteRecord", [&] { return dao.deleteRecord(1) == 0; }},
+        {"deleteMany",
+         [&] {
+             return dao.deleteMany({1, 2}) == -1;
+         }},
         {"countForBenutzer", [&] { return dao.countForBenutzer(m_m) == 0; }},
         {"getDiensteAnzeige", [&] { return dao.getDiensteAnzeige(m_m).isEmpty(); }},
         {"getDienstAnzeige", [&] { return !dao.getDienstAnzeige(1); }},

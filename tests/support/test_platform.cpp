@@ -1,6 +1,8 @@
 #include "support/test_platform.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <stdexcept>
 
 std::optional<QString> MemoryPreferenceStore::string(const QString &key)
@@ -51,6 +53,22 @@ std::optional<QString> ScriptedFileDialogs::saveFile(const QString &, const QStr
 std::optional<QByteArray> ScriptedFileDialogs::openFile(const QString &, const QString &)
 {
     return nextOpenBytes;
+}
+
+bool RecordingPrintDialog::printPdf(const QByteArray &pdf, const PaintRoutine &paint, const QString &jobName)
+{
+    ++calls;
+    lastPdf = pdf;
+    lastJobName = jobName;
+    if (failure)
+        throw std::runtime_error(failure->toStdString());
+    if (paintToPdf && answer && paint) {
+        QBuffer buffer(&paintedPdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        paint(writer);
+    }
+    return answer;
 }
 
 TestPlatform::TestPlatform() : documents(m_dir.path()) {}

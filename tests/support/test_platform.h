@@ -63,15 +63,17 @@ public:
 class RecordingPrintDialog : public IPrintDialog
 {
 public:
-    bool printPdf(const QByteArray &pdf, const QString &jobName) override
-    {
-        lastPdf = pdf;
-        lastJobName = jobName;
-        return answer;
-    }
+    // Records what it was given; with paintToPdf the routine paints onto a PDF as a printer would
+    // get it (into paintedPdf). failure: thrown instead of answering, as a broken printer would.
+    bool printPdf(const QByteArray &pdf, const PaintRoutine &paint, const QString &jobName) override;
+
     QByteArray lastPdf;
     QString lastJobName;
+    int calls = 0;
     bool answer = true;
+    bool paintToPdf = false;
+    QByteArray paintedPdf;
+    std::optional<QString> failure;
 };
 
 // A complete test platform over a temporary documents folder.

@@ -156,14 +156,18 @@ void TstMuskeyFormatter::randomPairsNeverLeaveTheText()
 void TstMuskeyFormatter::typingIntoTheField()
 {
     QLineEdit edit;
-    MuskeyBinding::bind(&edit, MuskeyFormatter::datumMaske());
+    MuskeyBinding *binding = MuskeyBinding::bind(&edit, MuskeyFormatter::datumMaske());
     QStringList seen;
-    connect(&edit, &QLineEdit::textChanged, &edit, [&] { seen << edit.text(); });
+    connect(binding, &MuskeyBinding::shownTextChanged, &edit, [&](const QString &text) { seen << text; });
     QTest::keyClicks(&edit, QStringLiteral("15032024"));
     QCOMPARE(edit.text(), QStringLiteral("15.03.2024"));
     QCOMPARE(edit.cursorPosition(), 10);
     QTest::keyClicks(&edit, QStringLiteral("9x."));
     QCOMPARE(edit.text(), QStringLiteral("15.03.2024"));
+    // Listeners of the binding saw each shown text once, never a refused one.
+    QCOMPARE(seen, (QStringList{QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("15.0"),
+                                QStringLiteral("15.03"), QStringLiteral("15.03.2"), QStringLiteral("15.03.20"),
+                                QStringLiteral("15.03.202"), QStringLiteral("15.03.2024")}));
 
     // Backspace over the last digit of the month, then over the dot the mask had written.
     edit.setCursorPosition(5);
@@ -181,7 +185,7 @@ void TstMuskeyFormatter::typingIntoTheField()
     QCOMPARE(edit.text(), QStringLiteral("3"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QString());
-    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), QString());
 }
 
 void TstMuskeyFormatter::pastingAndSettingText()

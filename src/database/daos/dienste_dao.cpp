@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <QDate>
 #include <QDateTime>
 #include <stdexcept>
@@ -91,6 +92,31 @@ int DiensteDao::deleteRecord(qint64 id)
             return 1;
         },
         [] { return 0; });
+}
+
+int DiensteDao::deleteMany(const QList<qint64> &ids)
+{
+    return dbGuard(
+        [&] {
+            SQLite::Database &db = m_db.connection();
+            // One transaction for the whole selection: thousands of deletions take milliseconds
+            // instead of minutes, and a failure halfway leaves every service in place.
+            SQLite::Transaction transaction(db);
+            SQLite::Statement q(
+                db,
+                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            int deleted = 0;
+            for (const qint64 id : ids) {
+                int i = 1;
+                SqlValues::bind(q, i++, id);
+                SqlValues::bindIfPresent(q, i, m_ownerId);
+                deleted += q.exec();
+                q.reset();
+            }
+            transaction.commit();
+            return deleted;
+        },
+        [] { return -1; });
 }
 
 int DiensteDao::countForBenutzer(qint64 benutzerId)

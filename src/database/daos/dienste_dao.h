@@ -23,6 +23,7 @@ public:
     qint64 insert(const Dienst &d);                               // fallback -1
     int updateRecord(const Dienst &d);                            // fallback 0
     int deleteRecord(qint64 id);                                  // 1 once run; fallback 0
+    int deleteMany(const QList<qint64> &ids);                     // rows deleted, in one transaction; fallback -1
     int countForBenutzer(qint64 benutzerId);                      // fallback 0
     QList<RowMap> getDiensteAnzeige(qint64 benutzerId);           // display rows
     std::optional<RowMap> getDienstAnzeige(qint64 id);            // the single display row

@@ -14,6 +14,8 @@ public:
     virtual qint64 insert(const Dienst &d) = 0;
     virtual int update(const Dienst &d) = 0;
     virtual int deleteDienst(qint64 id) = 0;  // "delete" is a keyword in C++
+    // All or none, in one transaction; the number of rows deleted, -1 on failure.
+    virtual int deleteDienste(const QList<qint64> &ids) = 0;
     virtual int countForBenutzer(qint64 benutzerId) = 0;
     virtual QList<RowMap> getDiensteAnzeige(qint64 benutzerId) = 0;
     virtual std::optional<RowMap> getDienstAnzeige(qint64 id) = 0;
