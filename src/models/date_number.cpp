@@ -25,9 +25,8 @@ QString DateNumber::toDisplay(std::optional<qint64> number)
     // A negative number of seven digits has eight characters too, but is no date.
     if (!number || *number < 0)
         return {};
-    // Eight digits only: a negative number of eight characters ("-1234567") is no date either.
     const QString digits = QString::number(*number);
-    if (!isDigits(digits, 8))
+    if (digits.size() != 8)
         return {};
     return digits.mid(6, 2) + QLatin1Char('.') + digits.mid(4, 2) + QLatin1Char('.') + digits.left(4);
 }
