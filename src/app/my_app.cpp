@@ -19,6 +19,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "core/first_frame.h"
 #include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
@@ -156,6 +157,7 @@ void MyApp::start()
 {
     m_navigator->pushNamed(Navigator::kHomeRoute);
     m_window->show();
+    FirstFrame::releaseAfterFirstFrameOf(m_window->windowHandle());
 }
 
 void MyApp::applyTheme(bool animate)

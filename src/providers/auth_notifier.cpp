@@ -1,11 +1,11 @@
 #include "providers/auth_notifier.h"
 
 #include <QDebug>
-#include <QTimer>
 #include <exception>
 #include <stdexcept>
 
 #include "core/current_failure.h"
+#include "core/first_frame.h"
 #include "repositories/interfaces/i_auth_repository.h"
 
 namespace {
@@ -36,8 +36,9 @@ AuthNotifier::AuthNotifier(std::function<IAuthRepository &()> repository, QObjec
 void AuthNotifier::build()
 {
     setState(AuthState::initial());
-    // On the next turn of the event loop, so that whoever created the holder is connected first.
-    QTimer::singleShot(0, this, [this] { tryRestoreSession(); });
+    // On the next turn of the event loop, so that whoever created the holder is connected first; at
+    // start-up after the window's first frame.
+    FirstFrame::defer(this, [this] { tryRestoreSession(); });
 }
 
 void AuthNotifier::tryRestoreSession()
