@@ -440,14 +440,14 @@ void AlleDiensteList::updateSortChips()
 
 void AlleDiensteList::updateVisibility()
 {
-    // While the musician has any service, year, month, sort and ticks stay within reach: a month
-    // without services must not hide the very choice that leads out of it.
+    // Year and month stay while the musician has any service: a month without services must not
+    // hide the very choice that leads out of it. Sorting and ticking need services on screen.
     const bool anyService = m_filter.size() > 0;
-    m_filterBar->setVisible(anyService);
-    m_sortBar->setVisible(anyService);
-    m_selectionBar->setVisible(anyService);
-    m_monatField->setVisible(m_jahr.has_value());
     const bool shown = m_model->rowCount() > 0;
+    m_filterBar->setVisible(anyService);
+    m_sortBar->setVisible(shown);
+    m_selectionBar->setVisible(shown);
+    m_monatField->setVisible(m_jahr.has_value());
     m_view->setVisible(shown);
     m_empty->setVisible(!shown);
     updateSortChips();

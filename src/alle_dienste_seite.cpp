@@ -444,9 +444,13 @@ void AlleDiensteSeite::onLeftDrawerChosen(int index)
 {
     m_leftDrawerIndex = index;
     rebuild();
-    // "Info" leaves the drawer open underneath the about screen.
-    if (index != kInfo && m_leftHost)
-        m_leftHost->close();
+    // "Info" leaves the drawer open underneath the about screen, showing the entry now chosen.
+    if (m_leftHost) {
+        if (index != kInfo)
+            m_leftHost->close();
+        else if (auto *panel = qobject_cast<DrawerPanel *>(m_leftHost->drawer()))
+            panel->setSelectedIndex(index);
+    }
 
     switch (index) {
         case kPersoenlicheDaten:

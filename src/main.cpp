@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <clocale>
 
 #include "app/my_app.h"
+#include "core/first_frame.h"
 #include "database/app_database.h"
 #include "platform/core/desktop_link_launcher.h"
 #include "platform/core/settings_preference_store.h"
@@ -23,6 +25,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("2.0.0-dev.1"));
     MyApp::installGermanLocale(app);
 
+    // The window's first frame comes before the sign-in check and the way to the login screen.
+    FirstFrame::hold();
+
     // The platform, the database and the registry live until the process ends.
     static StandardDocumentsFolder documents;
     static SettingsPreferenceStore preferences;
@@ -33,8 +38,10 @@ int main(int argc, char *argv[])
 
     AppDatabase *database = AppDatabase::create(documents);
     static Registry registry(platform, database);
-    // The first frame already has the saved theme.
-    EinstellungenService::applyStartupTheme(registry);
+    // The first frame already has the saved theme. A store that does not exist yet has none, and is
+    // created after the first frame by the sign-in check instead of before it.
+    if (QFileInfo::exists(database->filePath()))
+        EinstellungenService::applyStartupTheme(registry);
 
     MyApp myApp(registry, app);
     myApp.start();

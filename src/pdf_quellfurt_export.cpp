@@ -140,11 +140,13 @@ PdfQuellfurtExport::PdfQuellfurtExport(ScreenContext context, QWidget *parent) :
     new WarnFarbe(hinweis, hinweis, nullptr);
     m_export = new BusyButton(kExportieren, m_formPage);
     m_export->setObjectName(QStringLiteral("datenExportieren"));
-    m_export->setProperty("role", QStringLiteral("save"));
+    // The same button as on the workbook screens: across the column, in the primary colour.
+    m_export->setProperty("role", QStringLiteral("primary"));
+    m_export->setMinimumHeight(44);
     m_export->setAccessibleName(kExportieren);
     m_export->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &PdfQuellfurtExport::exportieren);
-    form->addWidget(m_export, 0, Qt::AlignLeft);
+    form->addWidget(m_export);
     form->addStretch(1);
     m_pages->addWidget(m_formPage);
     setTabOrder(m_auswahl, m_export);
@@ -221,12 +223,8 @@ void PdfQuellfurtExport::exportieren()
 {
     if (!m_loaded || isBusy())
         return;
-    if (!m_auswahl->irgendeineAusgewaehlt()) {
-        m_ctx.snackBar.showMessage(kKeinDienstgeber);
-        return;
-    }
-    if (m_auswahl->zeitraumUngueltig()) {
-        m_ctx.snackBar.showMessage(kZeitraumUngueltig);
+    if (const std::optional<QString> grund = m_auswahl->hinderungsgrund()) {
+        m_ctx.snackBar.showMessage(*grund);
         return;
     }
 

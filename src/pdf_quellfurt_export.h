@@ -32,8 +32,6 @@ public:
         " - Hinweis: Punkte 5. Fortbildung und 6. Krankheit werden für die PDF-Ausgabe (Quellfurt-Hainau) noch "
         "nicht unterstüzt");
     static inline const QString kExportieren = QStringLiteral("Daten exportieren");
-    static inline const QString kKeinDienstgeber = QStringLiteral("Es wurde kein Dienstgeber ausgewählt.");
-    static inline const QString kZeitraumUngueltig = QStringLiteral("Zeitraum ist ungültig !!");
     static inline const QString kHilfeThema = QStringLiteral("pdf_quellfurt");
 
     explicit PdfQuellfurtExport(ScreenContext context, QWidget *parent = nullptr);

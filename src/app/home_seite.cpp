@@ -1,8 +1,10 @@
 #include "app/home_seite.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "alle_dienste_seite.h"
+#include "app/navigator.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/auth/login_seite.h"
@@ -37,8 +39,25 @@ void HomeSeite::rebuild(const AuthState &state)
         return;
     m_built = true;
     m_choice = next;
+    ++m_pendingSignIn;
+    if (next == Choice::Register || next == Choice::Login) {
+        // While nobody is signed in, the route guard replaces "/" by the login screen before the
+        // first frame of a start is drawn: a sign-in screen built now would be thrown away unseen.
+        // It is built one turn later, and only if "/" is still there to show it.
+        const int pending = m_pendingSignIn;
+        QTimer::singleShot(0, this, [this, pending] {
+            if (pending == m_pendingSignIn && m_ctx.navigator.contains(this))
+                showChoice();
+        });
+        return;
+    }
+    showChoice();
+}
+
+void HomeSeite::showChoice()
+{
     QWidget *old = m_child;
-    switch (next) {
+    switch (m_choice) {
         case Choice::Main:
             m_child = new AlleDiensteSeite(m_ctx, this);
             break;

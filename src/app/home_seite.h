@@ -21,9 +21,11 @@ public:
 
 private:
     void rebuild(const AuthState &state);
+    void showChoice();
 
     ScreenContext m_ctx;
     Choice m_choice = Choice::Progress;
     QWidget *m_child = nullptr;
     bool m_built = false;
+    int m_pendingSignIn = 0;  // counts choices, so that only the latest deferred sign-in screen is built
 };

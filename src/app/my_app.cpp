@@ -19,6 +19,7 @@
 #include "app/navigator.h"
 #include "app/theme_style.h"
 #include "core/auth_route_guard.h"
+#include "core/first_frame.h"
 #include "excel_export.h"
 #include "pdf_quellfurt_export.h"
 #include "providers/owner_propagation.h"
@@ -36,6 +37,7 @@
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
 #include "screens/dienste/dienst_edit_seite.h"
 #include "screens/dienste/excel_verguetung_seite.h"
+#include "screens/settings/datensicherung_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -65,6 +67,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/admin/users"), plain<BenutzerverwaltungSeite>()},
         {QStringLiteral("/home"), plain<AlleDiensteSeite>()},
         {QStringLiteral("/goto_ueber_mich"), plain<UeberMichSeite>()},
+        {QStringLiteral("/datensicherung"), plain<DatensicherungSeite>()},
         {QStringLiteral("/add_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer hinzufügen"))},
         {QStringLiteral("/edit_benutzer"), titled<BenutzerAddSeite>(QStringLiteral("Benutzer bearbeiten"))},
         {QStringLiteral("/goto_benutzer"), titled<BenutzerSeite>(QStringLiteral("Benutzer verwalten"))},
@@ -110,6 +113,7 @@ MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
     m_snackBar = new SnackBarHost(m_window);
     m_navigator = new Navigator(m_stack, this);
     m_navigator->setFactory([this](const QString &name) { return buildRoute(name); });
+    m_navigator->setHomeFactory([this] { return new HomeSeite(context()); });
 
     // The window's only route observer.
     m_guard = new AuthRouteGuard(m_registry, this);
@@ -151,8 +155,9 @@ QWidget *MyApp::buildRoute(const QString &name)
 
 void MyApp::start()
 {
-    m_navigator->pushScreen(QStringLiteral("/"), new HomeSeite(context()));
+    m_navigator->pushNamed(Navigator::kHomeRoute);
     m_window->show();
+    FirstFrame::releaseAfterFirstFrameOf(m_window->windowHandle());
 }
 
 void MyApp::applyTheme(bool animate)

@@ -1,9 +1,9 @@
 #include "app/navigator.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QApplication>
 #include <QWidget>
 
 #include "core/route_observer.h"
@@ -26,6 +26,13 @@ void Navigator::removeObserver(RouteObserver *observer)
 {
     m_observers.removeAll(observer);
     observer->attach(nullptr);
+}
+
+QWidget *Navigator::build(const QString &name) const
+{
+    if (name == kHomeRoute)
+        return m_homeFactory ? m_homeFactory() : nullptr;
+    return m_factory ? m_factory(name) : nullptr;
 }
 
 void Navigator::show(QWidget *screen)
@@ -64,7 +71,7 @@ void Navigator::notifyReplace(const QString &name)
 
 QWidget *Navigator::pushNamed(const QString &name, ResultHandler onResult)
 {
-    QWidget *screen = m_factory ? m_factory(name) : nullptr;
+    QWidget *screen = build(name);
     if (!screen) {
         qWarning() << "Unbekannte Route:" << name;
         return nullptr;
@@ -86,7 +93,7 @@ void Navigator::pushScreen(const QString &name, QWidget *screen)
 
 QWidget *Navigator::pushReplacementNamed(const QString &name)
 {
-    QWidget *screen = m_factory ? m_factory(name) : nullptr;
+    QWidget *screen = build(name);
     if (!screen) {
         qWarning() << "Unbekannte Route:" << name;
         return nullptr;
@@ -105,7 +112,7 @@ QWidget *Navigator::pushReplacementNamed(const QString &name)
 
 QWidget *Navigator::pushNamedAndRemoveUntil(const QString &name, const std::function<bool(const QString &)> &keep)
 {
-    QWidget *screen = m_factory ? m_factory(name) : nullptr;
+    QWidget *screen = build(name);
     if (!screen) {
         qWarning() << "Unbekannte Route:" << name;
         return nullptr;

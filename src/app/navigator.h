@@ -19,13 +19,20 @@ class Navigator : public QObject, public INavigator
     Q_OBJECT
 public:
     using Factory = std::function<QWidget *(const QString &name)>;
+    using HomeFactory = std::function<QWidget *()>;
     using ResultHandler = std::function<void(const QVariant &result)>;
+
+    // The first route, the home screen; it follows the sign-in state.
+    static inline const QString kHomeRoute = QStringLiteral("/");
 
     Navigator(QStackedWidget *stack, QObject *parent = nullptr);
     ~Navigator() override;
 
     // Builds a new screen for a route name; nullptr for a name the table does not know.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
+    // Builds the home route "/", so that it can be opened by name like any other route (a restore
+    // starts the program again from there).
+    void setHomeFactory(HomeFactory factory) { m_homeFactory = std::move(factory); }
     void addObserver(RouteObserver *observer);
     void removeObserver(RouteObserver *observer);
 
@@ -57,6 +64,7 @@ private:
         QPointer<QWidget> screen;
         ResultHandler onResult;
     };
+    QWidget *build(const QString &name) const;
     void show(QWidget *screen);
     void discard(const Route &route);
     void notifyPush(const QString &name);
@@ -64,6 +72,7 @@ private:
 
     QStackedWidget *m_stack;
     Factory m_factory;
+    HomeFactory m_homeFactory;
     QList<Route> m_routes;
     QList<RouteObserver *> m_observers;
 };

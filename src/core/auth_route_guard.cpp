@@ -1,7 +1,6 @@
 #include "core/auth_route_guard.h"
 
-#include <QTimer>
-
+#include "core/first_frame.h"
 #include "core/i_navigator.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
@@ -20,9 +19,10 @@ void AuthRouteGuard::check(const QString &name)
         return;
     if (m_registry.authStateProvider().state().user)
         return;
-    // Never change the stack while the navigator is still telling its observers; and if it has
-    // gone away in the meantime, there is nothing to redirect.
-    QTimer::singleShot(0, this, [this] {
+    // Never change the stack while the navigator is still telling its observers, and at start-up not
+    // before the first frame; if the navigator has gone away in the meantime, there is nothing to
+    // redirect.
+    FirstFrame::defer(this, [this] {
         if (m_navigator)
             m_navigator->pushNamedAndRemoveAll(QStringLiteral("/login"));
     });

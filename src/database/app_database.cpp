@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
+#include <QDir>
+#include <stdexcept>
 
 #include "database/executor_io.h"
 
@@ -53,6 +55,10 @@ void AppDatabase::setInstance(AppDatabase *db)
 SQLite::Database &AppDatabase::connection()
 {
     if (!m_db) {
+        // Without a documents folder there is no place for the store; an empty or relative path
+        // would make SQLite open a temporary or a new, empty file somewhere else.
+        if (m_filePath.isEmpty() || QDir::isRelativePath(m_filePath))
+            throw std::runtime_error("no place for the database file (documents folder unknown)");
         m_db = std::make_unique<SQLite::Database>(m_filePath.toStdString(),
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
     }

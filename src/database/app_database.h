@@ -26,8 +26,9 @@ public:
     static AppDatabase *instance();
     static void setInstance(AppDatabase *db);
 
-    // The open connection at schema version 11. Throws SQLite::Exception (a std::runtime_error)
-    // when the file cannot be opened or brought to the current schema; the next call tries again.
+    // The open connection at schema version 11. Throws std::runtime_error (SQLite::Exception among
+    // them) when the path is empty or relative (no documents folder), or the file cannot be opened or
+    // brought to the current schema; the next call tries again.
     SQLite::Database &connection();
 
     const QString &filePath() const { return m_filePath; }

@@ -1,7 +1,6 @@
 #include "database/executor_io.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <exception>
 
 #include "database/db_guard.h"
@@ -13,9 +12,15 @@ QString ExecutorIo::databasePath(IDocumentsFolder &documents)
     try {
         folder = documents.path();
     } catch (const std::exception &e) {
-        // The program still starts; every statement then fails on the missing folder and is logged.
+        // The program still starts; every statement then fails for want of a place and is logged.
         logDatabaseError(QString::fromUtf8(e.what()));
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QString();
+    }
+    // Never a file relative to the working folder: SQLite would quietly start an empty store there,
+    // and the user's records would seem lost.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        logDatabaseError(QStringLiteral("no documents folder for the database file"));
+        return QString();
     }
     return QDir(folder).filePath(kFileName);
 }

@@ -9,5 +9,6 @@ class ExecutorIo
 {
 public:
     static inline const QString kFileName = QStringLiteral("zuvuderireroz.db");
+    // The empty text when the documents folder cannot be determined (logged).
     static QString databasePath(IDocumentsFolder &documents);
 };

@@ -22,7 +22,8 @@ constexpr int kSmallestYear = 1000;
 
 QString DateNumber::toDisplay(std::optional<qint64> number)
 {
-    if (!number)
+    // A negative number of seven digits has eight characters too, but is no date.
+    if (!number || *number < 0)
         return {};
     const QString digits = QString::number(*number);
     if (digits.size() != 8)

@@ -1,10 +1,11 @@
 #include "providers/auth_notifier.h"
 
 #include <QDebug>
-#include <QTimer>
 #include <exception>
 #include <stdexcept>
 
+#include "core/current_failure.h"
+#include "core/first_frame.h"
 #include "repositories/interfaces/i_auth_repository.h"
 
 namespace {
@@ -15,18 +16,6 @@ const QString kLoginFailed = QStringLiteral("Login fehlgeschlagen: ");
 const QString kRegisterFailed = QStringLiteral("Registrierung fehlgeschlagen: ");
 const QString kFailed = QStringLiteral("Fehler: ");
 const char *const kAdminOnly = "Nur ein Administrator darf Benutzer verwalten.";
-
-// The text of the failure that is being handled (call only inside a catch block).
-QString currentFailureText()
-{
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
-    }
-}
 
 // The administration dialog hands over a trimmed text; an empty one means the account has no name,
 // so lists fall back to the e-mail address.
@@ -47,8 +36,9 @@ AuthNotifier::AuthNotifier(std::function<IAuthRepository &()> repository, QObjec
 void AuthNotifier::build()
 {
     setState(AuthState::initial());
-    // On the next turn of the event loop, so that whoever created the holder is connected first.
-    QTimer::singleShot(0, this, [this] { tryRestoreSession(); });
+    // On the next turn of the event loop, so that whoever created the holder is connected first; at
+    // start-up after the window's first frame.
+    FirstFrame::defer(this, [this] { tryRestoreSession(); });
 }
 
 void AuthNotifier::tryRestoreSession()

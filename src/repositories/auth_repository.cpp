@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "database/db_guard.h"
 #include "services/auth_service.h"
 
 namespace {
@@ -71,7 +72,10 @@ QFuture<std::optional<AppUser>> AuthRepository::login(const QString &email, cons
             .then(m_context, [this, account = *user](bool matches) -> std::optional<AppUser> {
                 if (!matches)
                     return std::nullopt;
-                m_dao.update(account.copyWith(nowMs()));
+                // The sign-in time is a record only: a store that refuses writes (full disk, read-only
+                // medium) must not lock the user out of reading and exporting. A failed write is
+                // logged by the data store's guard and the sign-in goes on.
+                dbGuardVoid([&] { m_dao.update(account.copyWith(nowMs())); });
                 // As read: the caller sees the previous sign-in time.
                 return account;
             });

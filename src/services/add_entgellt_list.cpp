@@ -69,3 +69,8 @@ void addEntgelltList(EntgeltDao &entgeltDao)
     for (const Entgelt &e : predefinedEntgelte())
         entgeltDao.insert(e);
 }
+
+bool addEntgelltListAllOrNone(EntgeltDao &entgeltDao)
+{
+    return entgeltDao.insertAllOrNone(predefinedEntgelte());
+}

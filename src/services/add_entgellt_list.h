@@ -17,3 +17,7 @@ QList<Entgelt> predefinedEntgelte();
 // default entries. A failed insert is logged by the data-access object's guard and the next entry
 // is stored all the same.
 void addEntgelltList(EntgeltDao &entgeltDao);
+
+// The same 29 entries in one transaction: either all are stored or, on a failure (logged), none.
+// The setup wizard imports this way, so that pressing its button again never stores an entry twice.
+bool addEntgelltListAllOrNone(EntgeltDao &entgeltDao);

@@ -39,7 +39,7 @@ std::optional<qint64> MasterDataInput::readWholeNumber(const QString &text)
 
 bool MasterDataInput::isValidAmount(const QString &text)
 {
-    if (text.isEmpty())
+    if (isBlank(text))
         return true;
     const std::optional<double> value = readNumber(text);
     return value && *value >= 0;
@@ -67,7 +67,7 @@ bool MasterDataInput::isBlank(const QString &text)
 
 bool MasterDataInput::isValidEmail(const QString &text)
 {
-    if (text.isEmpty())
+    if (isBlank(text))
         return true;
     for (const QChar ch : text) {
         if (ch.isSpace())

@@ -12,7 +12,8 @@ public:
     static std::optional<double> readNumber(const QString &text);
     // A decimal whole number; none for anything else.
     static std::optional<qint64> readWholeNumber(const QString &text);
-    // The rate and the weekly hours: empty passes, otherwise a finite number that is not negative.
+    // The rate and the weekly hours: empty (or blanks only) passes, otherwise a finite number that is
+    // not negative.
     static bool isValidAmount(const QString &text);
 
     // The shortest form that reads back as the same number, always with a decimal point: 39.0, 19.5,
@@ -23,9 +24,9 @@ public:
 
     // Blanks only count as nothing typed.
     static bool isBlank(const QString &text);
-    // The e-mail check of the forms: the empty text passes; otherwise exactly one "@" with something
-    // before it, no blank (nor other space) anywhere, and a domain with a dot that neither starts nor
-    // ends it.
+    // The e-mail check of the forms: the empty text (or blanks only) passes; otherwise exactly one
+    // "@" with something before it, no blank (nor other space) anywhere, and a domain with a dot that
+    // neither starts nor ends it.
     static bool isValidEmail(const QString &text);
 
     // The hour factor "#,##": the digits fill one place before the comma and two after it; once one

@@ -10,8 +10,11 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/future_watch.h"
 #include "platform/core/i_print_dialog.h"
@@ -55,9 +58,86 @@ public:
     double height() const { return m_height; }
     void draw(QPainter &painter, const QPointF &at) const { m_layout.draw(&painter, at); }
 
+    // The lines whose top lies in [from, to), drawn as if the block's top were at `at`.
+    void drawLines(QPainter &painter, const QPointF &at, double from, double to) const
+    {
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QTextLine line = m_layout.lineAt(i);
+            if (line.y() >= from && line.y() < to)
+                line.draw(&painter, at);
+        }
+    }
+
+    // The highest position at or above `limit` that cuts through none of the lines.
+    double cutAbove(double limit) const
+    {
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QTextLine line = m_layout.lineAt(i);
+            if (line.y() < limit && limit < line.y() + line.height())
+                return line.y();
+        }
+        return limit;
+    }
+
 private:
     QTextLayout m_layout;
     double m_height = 0;
+};
+
+// One row of the table: a text block per column, framed cell by cell. A row taller than what is
+// left of a page is drawn in slices cut between two lines of text, so that a service with very long
+// texts goes on on the next page instead of losing what does not fit.
+class TabellenZeile
+{
+public:
+    TabellenZeile(const QStringList &zellen, const QFont &font, const std::array<double, 5> &spalten, double abstand,
+                  QPaintDevice *device)
+        : m_spalten(spalten), m_abstand(abstand)
+    {
+        for (int c = 0; c < 5; ++c) {
+            m_bloecke.push_back(std::make_unique<TextBlock>(zellen.at(c), font, spalten[c] - 2 * abstand, device));
+            m_inhalt = std::max(m_inhalt, m_bloecke.back()->height());
+        }
+    }
+
+    // The height of the text in the tallest cell; the row adds the inner spacing above and below.
+    double inhalt() const { return m_inhalt; }
+    double hoehe(double von = 0) const { return m_inhalt - von + 2 * m_abstand; }
+
+    // Where a slice that begins at `von` (in the text's own coordinates) and may be `raum` high ends:
+    // between two lines of every cell. `von` itself when not one line fits.
+    double schnitt(double von, double raum) const
+    {
+        double bis = von + raum - 2 * m_abstand;
+        for (bool verschoben = true; verschoben && bis > von;) {
+            verschoben = false;
+            for (const auto &block : m_bloecke) {
+                const double oben = block->cutAbove(bis);
+                if (oben < bis) {
+                    bis = oben;
+                    verschoben = true;
+                }
+            }
+        }
+        return std::max(von, bis);
+    }
+
+    // The text between von and bis, framed, with its top at y.
+    void zeichne(QPainter &painter, double y, double von, double bis) const
+    {
+        double x = 0;
+        for (int c = 0; c < 5; ++c) {
+            painter.drawRect(QRectF(x, y, m_spalten[size_t(c)], bis - von + 2 * m_abstand));
+            m_bloecke[size_t(c)]->drawLines(painter, QPointF(x + m_abstand, y + m_abstand - von), von, bis);
+            x += m_spalten[size_t(c)];
+        }
+    }
+
+private:
+    std::array<double, 5> m_spalten;
+    double m_abstand;
+    std::vector<std::unique_ptr<TextBlock>> m_bloecke;
+    double m_inhalt = 0;
 };
 
 QFont printFont(double pointSize, bool bold)
@@ -105,51 +185,50 @@ void PdfDiensteListeService::paint(QPagedPaintDevice &device, const QList<RowMap
     const double gruppe = std::max(pt(30), QFontMetricsF(fett, &device).horizontalAdvance(kopf.at(0)) + 2 * abstand);
     const double zeit = pt(85);
     const double rest = std::max(pt(40), (breite - gruppe - 2 * zeit) / 2);
-    const double spalten[5] = {gruppe, rest, rest, zeit, zeit};
+    const std::array<double, 5> spalten{gruppe, rest, rest, zeit, zeit};
 
-    const auto zeile = [&](const QStringList &zellen, const QFont &font, double top, bool nurMessen) {
-        double h = 0;
-        std::vector<std::unique_ptr<TextBlock>> bloecke;
-        for (int c = 0; c < 5; ++c) {
-            bloecke.push_back(std::make_unique<TextBlock>(zellen.at(c), font, spalten[c] - 2 * abstand, &device));
-            h = std::max(h, bloecke.back()->height());
-        }
-        h += 2 * abstand;
-        if (nurMessen)
-            return h;
-        double x = 0;
-        painter.save();
-        // A service taller than a page (a text of thousands of characters) is cut at the page's end.
-        painter.setClipRect(QRectF(0, 0, breite, hoehe));
-        for (int c = 0; c < 5; ++c) {
-            painter.drawRect(QRectF(x, top, spalten[c], h));
-            bloecke[size_t(c)]->draw(painter, QPointF(x + abstand, top + abstand));
-            x += spalten[c];
-        }
-        painter.restore();
-        return h;
+    const TabellenZeile kopfZeile(kopf, fett, spalten, abstand, &device);
+    const double kopfHoehe = kopfZeile.hoehe();
+    const auto neueSeite = [&] {
+        // The table goes on on the next page, under its header row again.
+        if (!device.newPage())
+            throw std::runtime_error("Eine weitere Seite kann nicht angelegt werden.");
+        kopfZeile.zeichne(painter, 0, 0, kopfZeile.inhalt());
+        y = kopfHoehe;
     };
-
-    const double kopfHoehe = zeile(kopf, fett, 0, true);
     if (y + kopfHoehe > hoehe) {
-        device.newPage();
+        if (!device.newPage())
+            throw std::runtime_error("Eine weitere Seite kann nicht angelegt werden.");
         y = 0;
     }
-    y += zeile(kopf, fett, y, false);
+    kopfZeile.zeichne(painter, y, 0, kopfZeile.inhalt());
+    y += kopfHoehe;
     for (const RowMap &row : rows) {
-        const QStringList zellen{text(row, QStringLiteral("gruppe")), text(row, QStringLiteral("Dienstart")),
-                                 text(row, QStringLiteral("GemeindeName")),
-                                 DienstZeitText::datumZeileUhrzeit(row.value(QStringLiteral("datum_von"))),
-                                 DienstZeitText::datumZeileUhrzeit(row.value(QStringLiteral("datum_bis")))};
-        const double h = zeile(zellen, schrift, 0, true);
-        if (y + h > hoehe && y > kopfHoehe) {
-            // The table goes on on the next page, under its header row again.
-            if (!device.newPage())
-                throw std::runtime_error("Eine weitere Seite kann nicht angelegt werden.");
-            y = 0;
-            y += zeile(kopf, fett, y, false);
+        const TabellenZeile zeile({text(row, QStringLiteral("gruppe")), text(row, QStringLiteral("Dienstart")),
+                                   text(row, QStringLiteral("GemeindeName")),
+                                   DienstZeitText::datumZeileUhrzeit(row.value(QStringLiteral("datum_von"))),
+                                   DienstZeitText::datumZeileUhrzeit(row.value(QStringLiteral("datum_bis")))},
+                                  schrift, spalten, abstand, &device);
+        // A row that fits on a page stays whole; a taller one starts where it is and is cut between lines.
+        if (y + zeile.hoehe() > hoehe && zeile.hoehe() <= hoehe - kopfHoehe)
+            neueSeite();
+        double von = 0;
+        while (y + zeile.hoehe(von) > hoehe) {
+            double bis = zeile.schnitt(von, hoehe - y);
+            if (bis <= von) {
+                if (y > kopfHoehe) {
+                    neueSeite();
+                    continue;
+                }
+                // Not one line fits on an empty page (a line taller than the page): cut through it.
+                bis = von + std::max(hoehe - y - 2 * abstand, pt(10));
+            }
+            zeile.zeichne(painter, y, von, bis);
+            von = bis;
+            neueSeite();
         }
-        y += zeile(zellen, schrift, y, false);
+        zeile.zeichne(painter, y, von, zeile.inhalt());
+        y += zeile.hoehe(von);
     }
 
     const TextBlock gesamt(QStringLiteral("Gesamt: %1 Diensteinsätze").arg(rows.size()), schrift, breite, &device,

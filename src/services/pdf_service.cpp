@@ -292,7 +292,7 @@ void PdfService::formularSetzen(PdfPageFlow &flow, const QuellfurtFormular &f)
     flow.add(pdfAbstand());
 
     // 6. Exam and employment, in one frame.
-    auto kasten = std::make_unique<PdfStackBlock>(true, 5);
+    auto kasten = std::make_unique<PdfStackBlock>(true, 2);
     static const QStringList kPruefungen{QStringLiteral("D-Prüfung"), QStringLiteral("C-Prüfung"),
                                          QStringLiteral("B-Prüfung"), QStringLiteral("A-Prüfung")};
     auto pruefung = std::make_unique<PdfParagraph>();
@@ -373,14 +373,16 @@ void PdfService::formularSetzen(PdfPageFlow &flow, const QuellfurtFormular &f)
                                  QStringLiteral("(Angabe nur erforderlich bei einfacher Entfernung von 10 km und "
                                                 "mehr zwischen Wohnort und Einsatzort)")));
 
-    // 5. and 6. are filled in by hand.
+    // 5. and 6. are filled in by hand. Their lines follow the heading directly, and the gap after
+    // the last line is the only one before the next heading.
     const auto handschriftlich = [&](const QString &ueberschrift, const QStringList &zeilenText) {
-        abschnitt(ueberschrift);
+        flow.add(pdfUeberschrift(ueberschrift));
         for (const QString &zeile : zeilenText) {
             flow.add(pdfTextLinksbuendig(zeile));
             flow.add(pdfAbstand());
         }
     };
+    flow.add(pdfAbstand());
     handschriftlich(
         QStringLiteral("  5. Fortbildung"),
         {QStringLiteral("Ich erhielt im oben genannten Zeitraum Dienstbefreiung für die Teilnahme an einer"),
@@ -396,29 +398,41 @@ void PdfService::formularSetzen(PdfPageFlow &flow, const QuellfurtFormular &f)
                                     "nicht ausüben.")});
 
     // 7. Agreements.
-    abschnitt(QStringLiteral("  7. Besondere Vereinbarungen mit der Kirchengemeinde"));
+    flow.add(pdfUeberschrift(QStringLiteral("  7. Besondere Vereinbarungen mit der Kirchengemeinde")));
+    flow.add(pdfAbstand());
     if (f.vereinbarung)
         flow.add(pdfTextLinksbuendig(*f.vereinbarung));
     const QString unterstriche(81, QLatin1Char('_'));
     flow.add(pdfTextLinksbuendig(unterstriche));
     flow.add(pdfAbstand());
     flow.add(pdfTextLinksbuendig(unterstriche));
+    flow.add(pdfAbstand());
 
     // 8. Extra time of baptisms, weddings and funerals.
-    abschnitt(QStringLiteral("  8. Mehrdauer Kasualien"));
+    flow.add(pdfUeberschrift(QStringLiteral("  8. Mehrdauer Kasualien")));
+    flow.add(pdfAbstand());
     flow.add(pdfAbstand());
     auto tabelle = std::make_unique<PdfTableBlock>(
         QList<PdfTableBlock::Column>{PdfTableBlock::content(), PdfTableBlock::share(), PdfTableBlock::content()}, 12);
     tabelle->setHeaderRowCount(1);
-    const QFont kopf = PdfFonts::font(PdfFonts::kDefaultPointSize, true);
-    tabelle->addRow({PdfParagraph(QStringLiteral("Datum\n "), kopf), PdfParagraph(QStringLiteral("Kasualien"), kopf),
-                     PdfParagraph(QStringLiteral("Mehrdauer"), kopf, Qt::AlignRight)});
+    tabelle->addRow({PdfParagraph(QStringLiteral("Datum\n "), normal),
+                     PdfParagraph(QStringLiteral("Kasualien"), normal),
+                     PdfParagraph(QStringLiteral("Mehrdauer"), normal, Qt::AlignRight)});
     for (const QuellfurtFormular::Mehrdauer &m : f.mehrdauer)
         tabelle->addRow({PdfParagraph(m.datum, normal), PdfParagraph(m.dienstart, normal),
                          PdfParagraph(m.mehrdauer, normal, Qt::AlignRight)});
-    flow.add(std::move(tabelle));
-    if (f.mehrdauer.isEmpty())
-        flow.add(pdfTextLinksbuendig(QStringLiteral("\n") + QString(80, QLatin1Char('_'))));
+    // The signatures never stand alone on a page: the last entry moves on with them, and so does the
+    // empty list with its line.
+    if (f.mehrdauer.isEmpty()) {
+        auto leer = std::make_unique<PdfStackBlock>();
+        leer->add(std::move(tabelle));
+        leer->add(pdfTextLinksbuendig(QStringLiteral("\n") + QString(80, QLatin1Char('_'))));
+        leer->setKeepWithNext(true);
+        flow.add(std::move(leer));
+    } else {
+        tabelle->setKeepWithNext(true);
+        flow.add(std::move(tabelle));
+    }
 
     // 17. Signatures of the musician and of the parish office, kept together on one page.
     flow.add(pdfAbstand(35));

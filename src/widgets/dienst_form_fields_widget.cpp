@@ -1,5 +1,6 @@
 #include "widgets/dienst_form_fields_widget.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -7,6 +8,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "controllers/editable_text.h"
 #include "widgets/datum_uhrzeit_feld.h"
@@ -64,10 +66,10 @@ DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged,
     m_bemerkung->setTabChangesFocus(true);
     m_bemerkung->setPlainText(bemerkungText.text());
     bemerkungLabel->setBuddy(m_bemerkung);
-    // Room for two lines; a longer remark scrolls.
+    // Room for two lines; a longer remark scrolls, and so does the form when the window is small.
     m_bemerkung->ensurePolished();
-    const int lines = m_bemerkung->fontMetrics().lineSpacing() * 2;
-    m_bemerkung->setFixedHeight(lines + int(2 * m_bemerkung->document()->documentMargin()) + 2 * 7 + 2);
+    keepTwoRemarkLines();
+    m_bemerkung->installEventFilter(this);
     layout->addWidget(bemerkungLabel);
     layout->addWidget(m_bemerkung);
 
@@ -82,8 +84,9 @@ DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged,
     connect(m_beginn, &DatumUhrzeitFeld::pickerKeyPressed, this, [this] { pickFor(false, keyboardProposal(false)); });
     connect(m_ende, &DatumUhrzeitFeld::pickerKeyPressed, this, [this] { pickFor(true, keyboardProposal(true)); });
 
-    // Both directions: typing writes the controller's text, a reset by the controller shows here.
-    connect(m_km->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Both directions: every change of the field writes the controller's text (typing, and also text
+    // set by a screen reader or an input method), a reset by the controller shows here.
+    connect(m_km->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_kmText)
             m_kmText->setText(text);
     });
@@ -106,6 +109,26 @@ DienstFormFieldsWidget::DienstFormFieldsWidget(DateTimeCallback onBeginnChanged,
     setTabOrder(m_ende, m_km->lineEdit());
     setTabOrder(m_km->lineEdit(), m_bemerkung);
     setFocusProxy(m_beginn);
+}
+
+void DienstFormFieldsWidget::keepTwoRemarkLines()
+{
+    // Two lines as the text layout sets them (their height rounded up), the document's margins above
+    // and below, the pixel the text field keeps free at the bottom, and the field's padding and
+    // border (7 px on each side).
+    const int line = qCeil(QFontMetricsF(m_bemerkung->font()).height());
+    const int margins = qCeil(2 * m_bemerkung->document()->documentMargin());
+    m_bemerkung->setFixedHeight(2 * line + margins + 1 + 2 * 7);
+}
+
+bool DienstFormFieldsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every polish by the style sheet (a change of theme) sets the field's own minimum height of one
+    // line again, and a new font changes the height of a line.
+    if (watched == m_bemerkung && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange ||
+                                   event->type() == QEvent::FontChange))
+        keepTwoRemarkLines();
+    return QWidget::eventFilter(watched, event);
 }
 
 QLineEdit *DienstFormFieldsWidget::kmEdit() const

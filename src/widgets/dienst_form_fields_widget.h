@@ -47,7 +47,11 @@ public:
     QLineEdit *kmEdit() const;
     QPlainTextEdit *bemerkungEdit() const { return m_bemerkung; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void keepTwoRemarkLines();
     void pickFor(bool ende, const QDateTime &proposal);
     void hand(bool ende, const QDateTime &value);
 

@@ -35,6 +35,15 @@ DrawerEntry::DrawerEntry(const QString &label, const QString &iconName, const QS
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DrawerEntry::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    setAccessibleDescription(selected ? QStringLiteral("ausgewählt") : QString());
+    update();
+}
+
 void DrawerEntry::setPicture(const QString &resource)
 {
     m_picture = resource;

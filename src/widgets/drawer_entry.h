@@ -21,6 +21,7 @@ public:
     void setPicture(const QString &resource);
 
     bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

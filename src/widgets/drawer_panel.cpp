@@ -51,6 +51,12 @@ DrawerEntry *DrawerPanel::entry(int index) const
     return index >= 0 && index < m_entries.size() ? m_entries.at(index) : nullptr;
 }
 
+void DrawerPanel::setSelectedIndex(int index)
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries.at(i)->setSelected(i == index);
+}
+
 void DrawerPanel::setHeader(QWidget *header)
 {
     header->setParent(m_scroll->widget());

@@ -26,6 +26,8 @@ public:
     QStringList entryLabels() const;
     int entryCount() const { return int(m_entries.size()); }
     DrawerEntry *entry(int index) const;
+    // Shows the entry with this index as the selected one (and no other).
+    void setSelectedIndex(int index);
 
 protected:
     void setHeader(QWidget *header);

@@ -1,12 +1,12 @@
 #include "widgets/form_field.h"
 #include "widgets/field_parts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "widgets/icons.h"
@@ -44,6 +44,10 @@ QString FormField::text() const
 
 void FormField::setText(const QString &text)
 {
+    // A stored text longer than the limit (from the wizard or a backup) is shown whole, so that
+    // saving the form does not cut it; only typing stops at the limit.
+    if (m_maxLength > 0)
+        m_edit->setMaxLength(qMax(m_maxLength, int(text.size())));
     m_edit->setText(text);
 }
 
@@ -115,7 +119,8 @@ void FormField::setPasswordHidden(bool hidden)
 
 void FormField::setMaxLength(int n)
 {
-    m_edit->setMaxLength(n);
+    m_maxLength = n;
+    m_edit->setMaxLength(qMax(n, int(m_edit->text().size())));
     if (!m_counter) {
         m_counter = new QLabel(this);
         m_counter->setProperty("role", QStringLiteral("caption"));
@@ -123,7 +128,9 @@ void FormField::setMaxLength(int n)
         m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
         m_below->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
         connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-            m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(m_edit->maxLength()));
+            // A text beyond the limit may shrink, never grow again.
+            m_edit->setMaxLength(qMax(m_maxLength, int(text.size())));
+            m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(m_maxLength));
         });
     }
     m_counter->setText(QStringLiteral("%1/%2").arg(m_edit->text().size()).arg(n));

@@ -27,7 +27,8 @@ public:
     QToolButton *passwordToggle() const { return m_eye; }
     void setPasswordHidden(bool hidden);
 
-    // At most n characters; a counter "12/100" under the field at the right shows how many are used.
+    // At most n characters can be typed; a counter "12/100" under the field at the right shows how
+    // many are used. A longer text given with setText is kept whole until it is edited.
     void setMaxLength(int n);
     QLabel *counterLabel() const { return m_counter; }
 
@@ -49,6 +50,7 @@ private:
     QLineEdit *m_edit;
     QLabel *m_error;
     QLabel *m_counter = nullptr;
+    int m_maxLength = -1;
     QHBoxLayout *m_row;
     QHBoxLayout *m_below;
     QToolButton *m_eye = nullptr;

@@ -21,6 +21,11 @@ QPixmap Icons::pixmap(const QString &name, const QColor &color, int size, qreal 
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
     renderer.render(&painter);
+    // The SVG takes the colour without its alpha: a faded colour (a disabled icon) is faded here.
+    if (color.alpha() < 255) {
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(pm.rect(), QColor(0, 0, 0, color.alpha()));
+    }
     painter.end();
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;

@@ -37,6 +37,13 @@ QToolButton *iconButton(const QString &name, const QString &description, QWidget
     return button;
 }
 
+// A card of its own colours is drawn as on the light theme when its background is light, else as on
+// the dark one: its colours were chosen for that.
+ThemeColors lookOn(const QColor &background)
+{
+    return ThemeColors::relativeLuminance(background) > 0.4 ? ThemeColors::light() : ThemeColors::darkTheme();
+}
+
 }  // namespace
 
 MasterDataCard::MasterDataCard(const QString &title, const QStringList &lines, bool isDefault, QWidget *parent)
@@ -77,6 +84,7 @@ MasterDataCard::MasterDataCard(const QString &title, const QStringList &lines, b
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
 
+    m_default->installEventFilter(this);
     connect(m_default, &QCheckBox::clicked, this, &MasterDataCard::defaultToggled);
     connect(m_edit, &QToolButton::clicked, this, &MasterDataCard::editRequested);
     connect(m_delete, &QToolButton::clicked, this, &MasterDataCard::deleteRequested);
@@ -108,6 +116,33 @@ void MasterDataCard::setColors(const QColor &background, const QColor &text)
     applyLook();
 }
 
+void MasterDataCard::applyBoxPalette()
+{
+    if (!m_background.isValid()) {
+        m_default->setPalette(QPalette());
+        return;
+    }
+    // The check box's square follows the card's colours, not the theme's (its tick colour comes
+    // with the card's sheet).
+    QPalette p = m_default->palette();
+    p.setColor(QPalette::Base, lookOn(m_background).surface);
+    p.setColor(QPalette::Window, m_background);
+    m_settingBox = true;
+    m_default->setPalette(p);
+    m_settingBox = false;
+}
+
+bool MasterDataCard::eventFilter(QObject *watched, QEvent *event)
+{
+    // The theme's style sheet hands the box the theme's palette again whenever it polishes it (also
+    // after the card has set its own), which on the dark theme would draw an unticked box as a dark
+    // square on a light card: the card's colours are put back.
+    if (watched == m_default && event->type() == QEvent::PaletteChange && m_background.isValid() && !m_settingBox &&
+        m_default->palette().color(QPalette::Base) != lookOn(m_background).surface)
+        applyBoxPalette();
+    return QFrame::eventFilter(watched, event);
+}
+
 void MasterDataCard::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
@@ -119,10 +154,8 @@ void MasterDataCard::applyLook()
 {
     m_applying = true;
     const ThemeColors &theme = ThemeColors::current();
-    // A card of its own colours is drawn as on the light theme: its colours were chosen for that.
     const bool own = m_background.isValid();
-    const bool lightSurface = own ? ThemeColors::relativeLuminance(m_background) > 0.4 : !theme.dark;
-    const ThemeColors &look = own ? (lightSurface ? ThemeColors::light() : ThemeColors::darkTheme()) : theme;
+    const ThemeColors look = own ? lookOn(m_background) : theme;
     const QColor titleColor = m_text.isValid() ? m_text : look.text;
     const QColor linesColor = m_text.isValid() ? m_text : look.secondaryText;
 
@@ -131,20 +164,13 @@ void MasterDataCard::applyLook()
                         "QLabel#cardTitle { color: %1; font-weight: 600; } QLabel#cardLines { color: %2; } "
                         "QCheckBox::indicator { width: 20px; height: 20px; }")
                         .arg(titleColor.name(QColor::HexArgb), linesColor.name(QColor::HexArgb));
-    if (own)
-        sheet += QStringLiteral(" QFrame#masterDataCard { background: %1; }").arg(m_background.name());
-    setStyleSheet(sheet);
     if (own) {
-        // The check box's square follows the card's colours, not the theme's.
-        QPalette p = m_default->palette();
-        p.setColor(QPalette::Base, look.surface);
-        p.setColor(QPalette::Window, m_background);
-        p.setColor(QPalette::Text, look.text);
-        p.setColor(QPalette::WindowText, look.text);
-        m_default->setPalette(p);
-    } else {
-        m_default->setPalette(QPalette());
+        // The tick takes the text colour of the sheets, so it is set here for the card's surface.
+        sheet += QStringLiteral(" QFrame#masterDataCard { background: %1; } QCheckBox { color: %2; }")
+                     .arg(m_background.name(), look.text.name());
     }
+    setStyleSheet(sheet);
+    applyBoxPalette();
     m_edit->setIcon(Icons::icon(QStringLiteral("edit"), own ? titleColor : look.text));
     m_delete->setIcon(Icons::icon(QStringLiteral("delete"), look.destructive));
     m_applying = false;

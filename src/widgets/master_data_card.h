@@ -43,9 +43,11 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyLook();
+    void applyBoxPalette();
 
     QString m_titleText;
     QStringList m_lineTexts;
@@ -57,4 +59,5 @@ private:
     QColor m_background;
     QColor m_text;
     bool m_applying = false;
+    bool m_settingBox = false;
 };

@@ -32,6 +32,8 @@ QString SetupTextArea::text() const
 
 void SetupTextArea::setText(const QString &text)
 {
+    // A stored text longer than the limit is shown whole, so that saving the form does not cut it.
+    m_allowed = int(text.size());
     m_edit->setPlainText(text);
 }
 
@@ -62,15 +64,17 @@ void SetupTextArea::setMaxLength(int n)
 void SetupTextArea::enforceMaxLength()
 {
     QString text = m_edit->toPlainText();
-    if (m_maxLength >= 0 && text.size() > m_maxLength) {
+    // A longer text that was set may shrink, never grow again.
+    const int limit = m_maxLength < 0 ? -1 : qMax(m_maxLength, m_allowed);
+    if (limit >= 0 && text.size() > limit) {
         // What goes beyond the limit is not taken, wherever it was typed or pasted.
         QTextCursor cursor = m_edit->textCursor();
-        const int excess = int(text.size()) - m_maxLength;
+        const int excess = int(text.size()) - limit;
         const int position = cursor.position();
         const int from = qMax(0, position - excess);
         text.remove(from, position - from);
-        if (text.size() > m_maxLength)
-            text.truncate(m_maxLength);
+        if (text.size() > limit)
+            text.truncate(limit);
         {
             const QSignalBlocker blocker(m_edit);
             m_edit->setPlainText(text);
@@ -79,6 +83,7 @@ void SetupTextArea::enforceMaxLength()
         cursor.setPosition(qMin(from, int(text.size())));
         m_edit->setTextCursor(cursor);
     }
+    m_allowed = qMin(m_allowed, int(text.size()));
     if (m_counter)
         m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(m_maxLength));
 }

@@ -130,8 +130,10 @@ void SnackBarHost::dismissCurrent()
 
 void SnackBarHost::place()
 {
-    const int maxWidth = qMin(560, m_window->width() - 32);
-    setFixedWidth(maxWidth);
+    // 560 wide, unless a word that cannot wrap (a long version number) needs more; never wider
+    // than the window.
+    const int available = m_window->width() - 32;
+    setFixedWidth(qMin(qMax(560, layout()->minimumSize().width()), available));
     adjustSize();
     move((m_window->width() - width()) / 2, m_window->height() - height() - 16);
 }

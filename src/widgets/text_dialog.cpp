@@ -32,7 +32,9 @@ TextDialog::TextDialog(const QString &title, const QString &iconName, const QStr
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines wrap at blanks; only a word longer than a line (a long link in release notes) makes
+    // the text scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
     m_text = new QLabel(text);
     m_text->setTextFormat(Qt::PlainText);
@@ -61,8 +63,9 @@ TextDialog::TextDialog(const QString &title, const QString &iconName, const QStr
     m_text->ensurePolished();
     const int page = parent ? UIHelpers::pageWidth(parent) : 800;
     const int width = qBound(360, page - 64, 560);
-    m_text->setMinimumWidth(width - 48 - 16);
-    const int textHeight = m_text->heightForWidth(width - 48 - 16);
+    // Never narrower than its longest word: a narrower label would cut that word off unseen.
+    m_text->setMinimumWidth(qMax(width - 48 - 16, m_text->minimumSizeHint().width()));
+    const int textHeight = m_text->heightForWidth(m_text->minimumWidth());
     const int windowHeight = parent ? parent->window()->height() : 700;
     const int maxHeight = qMax(240, windowHeight - 80);
     resize(width, qMin(maxHeight, textHeight + 140));

@@ -192,6 +192,89 @@ def check_master_data(pyatspi, app):
             fail("%s did not lead back to the main screen" % list_title)
 
 
+def key(pyatspi, keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    time.sleep(0.3)
+
+
+def check_service_list(pyatspi, app):
+    """The service list, opened with the count button of the main screen once one service is saved.
+    A musician is added first (the entry form needs one); start and end are set with the keyboard as
+    a user without a mouse sets them; then every control of the list, the card and the search's clear
+    button included, must carry a name."""
+    space, down, enter = 0x20, 0xff54, 0xff0d
+    press_named(pyatspi, app, "push button", "Menü", "main screen")
+    press_named(pyatspi, app, "push button", "Persönliche Daten", "left drawer")
+    expect_screen(pyatspi, app, "Benutzer verwalten")
+    press_named(pyatspi, app, "push button", "Benutzer hinzufügen", "Benutzer verwalten")
+    expect_screen(pyatspi, app, "Benutzer hinzufügen")
+    for label, text in (("Benutzername", "Anna Kühn-Orgel"), ("Vorname", "Anna"), ("Nachname", "Kühn")):
+        field = wait_for(lambda: node_named(pyatspi, app, "text", label))
+        if field is None:
+            fail("Benutzer hinzufügen: no field %r" % label)
+        set_text(field, text)
+    exam = node_named(pyatspi, app, "combo box", "Kirchenmusikalische Prüfung")
+    if exam is None:
+        fail("Benutzer hinzufügen: no choice of the exam")
+    actions = exam.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    actions.doAction(names.index("ShowMenu") if "ShowMenu" in names else 0)
+    time.sleep(0.5)
+    key(pyatspi, down)
+    key(pyatspi, enter)
+    press_named(pyatspi, app, "push button", "Speichern", "Benutzer hinzufügen")
+    expect_screen(pyatspi, app, "Benutzer verwalten")
+    press_named(pyatspi, app, "push button", "Zurück", "Benutzer verwalten")
+    if wait_for(lambda: label_shown(pyatspi, app, "Vestra - Dienste")) is None:
+        fail("Benutzer verwalten did not lead back to the main screen")
+
+    for label in ("Dienstbeginn", "Dienstende"):
+        field = wait_for(lambda: node_named(pyatspi, app, "text", label))
+        if field is None:
+            fail("main screen: no field %r" % label)
+        field.queryComponent().grabFocus()
+        time.sleep(0.3)
+        key(pyatspi, space)
+        if not wait_for(lambda: field.queryText().getText(0, -1), timeout=5):
+            fail("main screen: the space key set no time in %r" % label)
+    press_named(pyatspi, app, "push button", "Speichern", "main screen")
+
+    def count_button():
+        for node in showing_nodes(pyatspi, app):
+            if node.getRoleName() == "push button" and (node.name or "").startswith("1 Diensteinsatz"):
+                return node
+        return None
+
+    button = wait_for(count_button)
+    if button is None:
+        fail("main screen: the saved service is not counted")
+    press(button)
+    expect_screen(pyatspi, app, "Anna Kühn-Orgel")
+
+    def card():
+        for node in showing_nodes(pyatspi, app):
+            if node.getRoleName() == "list item" and " Taufe, St. Marien, " in (node.name or ""):
+                return node
+        return None
+
+    found = wait_for(card)
+    if found is None:
+        fail("the service list shows no card for the saved service")
+    actions = found.queryAction()
+    if "Toggle" not in [actions.getName(i) for i in range(actions.nActions)]:
+        fail("a card of the service list cannot be ticked through the accessibility interface")
+    set_text(node_named(pyatspi, app, "text", "Suche nach Dienststelle"), "Marien")
+    if wait_for(lambda: node_named(pyatspi, app, "push button", "Suche löschen")) is None:
+        fail("the search of the service list shows no named clear button")
+    bad = unnamed_controls(pyatspi, app)
+    if bad:
+        fail("controls without a name on the service list: %s" % bad)
+    press_named(pyatspi, app, "push button", "Suche löschen", "service list")
+    press_named(pyatspi, app, "push button", "Zurück", "service list")
+    if wait_for(lambda: label_shown(pyatspi, app, "Vestra - Dienste")) is None:
+        fail("the service list did not lead back to the main screen")
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     workdir = tempfile.mkdtemp(prefix="vestra-a11y-")
@@ -251,6 +334,7 @@ def main():
             if wait_for(lambda: main_screen_reached() == "home", timeout=30) is None:
                 fail("leaving the setup wizard did not lead to the main screen")
         check_master_data(pyatspi, app)
+        check_service_list(pyatspi, app)
         print("accessibility check passed (%s reached)" % reached)
         print("1 passed, 0 failed")
     finally:

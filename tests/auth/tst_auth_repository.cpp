@@ -10,6 +10,13 @@
 
 namespace {
 
+QStringList g_log;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log.append(message);
+}
+
 const QString kPassword = QStringLiteral("Kantorei2024");
 const QString kAdmin = QStringLiteral("gemeinde_admin");
 const QString kUser = QStringLiteral("gemeinde_user");
@@ -33,6 +40,8 @@ private slots:
     void login_findsAccountWhateverTheCase();
     void login_answersNoneForWrongPasswordUnknownOrBlocked();
     void login_writesLastLoginAndReturnsTheRecordAsRead();
+    void login_goesOnWhenTheStoreRefusesWrites_data();
+    void login_goesOnWhenTheStoreRefusesWrites();
     void login_carriesFailuresInTheFuture_data();
     void login_carriesFailuresInTheFuture();
     void resetPassword_keepsBlockedAccountBlocked();
@@ -230,6 +239,36 @@ void TestAuthRepository::login_writesLastLoginAndReturnsTheRecordAsRead()
     QVERIFY(second);
     QCOMPARE(second->lastLogin, std::optional<qint64>(1700000000000));
     QVERIFY(*m_dao->getById(*user.userId)->lastLogin >= after);
+}
+
+void TestAuthRepository::login_goesOnWhenTheStoreRefusesWrites_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("full disk") << QStringLiteral(
+        "CREATE TRIGGER voll BEFORE UPDATE ON app_user_table BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+        "END");
+    QTest::newRow("read-only store") << QStringLiteral("PRAGMA query_only = 1");
+}
+
+void TestAuthRepository::login_goesOnWhenTheStoreRefusesWrites()
+{
+    QFETCH(QString, refusal);
+    const AppUser user = registered(QStringLiteral("organist@example.de"));
+    m_db->exec(QStringLiteral("UPDATE app_user_table SET last_login = 1700000000000"));
+    m_db->exec(refusal);
+
+    g_log.clear();
+    qInstallMessageHandler(captureLog);
+    const std::optional<AppUser> signedIn = loginNow(QStringLiteral("organist@example.de"), kPassword);
+    qInstallMessageHandler(nullptr);
+    QVERIFY(signedIn);
+    QCOMPARE(signedIn->userId, user.userId);
+    // The failed write of the sign-in time is logged once, and the stored time stays as it was.
+    QCOMPARE(g_log.size(), 1);
+    QVERIFY(g_log.first().startsWith(QStringLiteral("Database error: ")));
+    QCOMPARE(m_dao->getById(*user.userId)->lastLogin, std::optional<qint64>(1700000000000));
+    // A wrong password is still refused.
+    QVERIFY(!loginNow(QStringLiteral("organist@example.de"), QStringLiteral("Falsch123")));
 }
 
 void TestAuthRepository::login_carriesFailuresInTheFuture_data()

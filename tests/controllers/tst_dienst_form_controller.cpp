@@ -178,6 +178,14 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The musicians' local time, with its clock changes.
+        qputenv("TZ", "Europe/Berlin");
+        QCOMPARE(QDateTime(QDate(2024, 10, 27), QTime(1, 30)).offsetFromUtc(), 7200);
+        QCOMPARE(QDateTime(QDate(2024, 10, 27), QTime(3, 30)).offsetFromUtc(), 3600);
+    }
+
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
@@ -642,6 +650,14 @@ private slots:
         QTest::newRow("over midnight, with seconds")
             << QDateTime(tag, QTime(22, 0, 0, 250)) << QDateTime(tag.addDays(1), QTime(1, 15, 30)) << "3"
             << qint64(11'729'750);
+        // The clocks go back from 03:00 to 02:00 in that night: three hours pass, not two.
+        const QDate oktober(2024, 10, 27);
+        QTest::newRow("across the October clock change")
+            << QDateTime(oktober, QTime(1, 30)) << QDateTime(oktober, QTime(3, 30)) << "12" << qint64(10'800'000);
+        // And forward from 02:00 to 03:00 in spring: one hour passes.
+        const QDate maerz(2025, 3, 30);
+        QTest::newRow("across the March clock change")
+            << QDateTime(maerz, QTime(1, 30)) << QDateTime(maerz, QTime(3, 30)) << "12" << qint64(3'600'000);
     }
 
     void addRecordStoresTheDienst()

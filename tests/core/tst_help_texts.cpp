@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "help_texts.h"
+#include "support/help_texts_as_written.h"
 #include "vars_und_consts.h"
 
 class TestHelpTexts : public QObject
@@ -12,62 +13,20 @@ private slots:
     void everyTopicHasItsText_data()
     {
         QTest::addColumn<QString>("topic");
-        QTest::addColumn<QString>("heading");  // the first line of the text
-
-        QTest::newRow("hauptseite") << "hauptseite"
-                                    << "Dienste erfassen";
-        QTest::newRow("benutzer") << "benutzer"
-                                  << "Benutzer verwalten";
-        QTest::newRow("dienstgeber") << "dienstgeber"
-                                     << "Dienstgeber (Kirchengemeinden) verwalten";
-        QTest::newRow("verguetungstabelle") << "verguetungstabelle"
-                                            << "Vergütungstabelle verwalten";
-        QTest::newRow("einstellungen") << "einstellungen"
-                                       << "Einstellungen";
-        QTest::newRow("datensicherung") << "datensicherung"
-                                        << "Datensicherung";
-        QTest::newRow("dienst_bearbeiten") << "dienst_bearbeiten"
-                                           << "Diensteinsatz bearbeiten";
-        QTest::newRow("excel_export") << "excel_export"
-                                      << "Excel-Export";
-        QTest::newRow("excel_verguetung") << "excel_verguetung"
-                                          << "Excel Vergütungs-Export";
-        QTest::newRow("pdf_quellfurt") << "pdf_quellfurt"
-                                       << "PDF-Export – Quellfurt-Formular";
+        QTest::addColumn<QString>("text");
+        for (const auto &[topic, text] : helpTextsAsWritten())
+            QTest::newRow(qPrintable(topic)) << topic << text;
     }
 
     void everyTopicHasItsText()
     {
         QFETCH(QString, topic);
-        QFETCH(QString, heading);
-
+        QFETCH(QString, text);
         QVERIFY(HelpTexts::topics().contains(topic));
-        const QString text = HelpTexts::text(topic);
-        QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), heading);
-        // A heading, an empty line, then the body; exactly one line break at the end.
-        QVERIFY(text.startsWith(heading + QStringLiteral("\n\n")));
-        QVERIFY(text.endsWith(QLatin1Char('\n')));
-        QVERIFY(!text.endsWith(QStringLiteral("\n\n")));
-        QVERIFY(!text.contains(QStringLiteral("\\n")));
+        QCOMPARE(HelpTexts::text(topic), text);
     }
 
-    void noOtherTopics() { QCOMPARE(HelpTexts::topics().size(), 10); }
-
-    void textsAreKeptCharacterForCharacter()
-    {
-        QCOMPARE(
-            HelpTexts::text(QStringLiteral("einstellungen")),
-            QStringLiteral("Einstellungen\n\n• Darstellungsmodus: Hell / Dunkel / System – wird sofort übernommen.\n"
-                           "• Kilometerfilter: Wenn aktiviert, werden im Export nur Gemeinden innerhalb eines "
-                           "bestimmten Kilometerbereichs berücksichtigt.\n"));
-        // Straight double quotes and the indented bullets of the export help.
-        QVERIFY(HelpTexts::text(QStringLiteral("verguetungstabelle"))
-                    .contains(QStringLiteral("(z. B. \"Hauptgottesdienst mit Abendmahl\").\n")));
-        QVERIFY(HelpTexts::text(QStringLiteral("excel_verguetung"))
-                    .contains(QStringLiteral("\n   • Zeitraum: Datumsbereich \"ab\" / \"bis\" frei wählen.\n")));
-        QVERIFY(HelpTexts::text(QStringLiteral("pdf_quellfurt"))
-                    .contains(QStringLiteral("\"Mitteilung über geleistete kirchenmusikalische Einsätze\".\n")));
-    }
+    void noOtherTopics() { QCOMPARE(HelpTexts::topics().size(), helpTextsAsWritten().size()); }
 
     void unknownTopic_data()
     {

@@ -88,6 +88,11 @@ void TestDiensteDao::initTestCase()
 void TestDiensteDao::init()
 {
     m_t = std::make_unique<TestDatabase>();
+    // Every kind of row counts its ids in a range of its own (musicians from 11, employers from 21, pay
+    // entries from 31, services from 41), so a query that reads one id or date column for another shows.
+    m_t->exec(
+        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('benutzer_table', 10), "
+                       "('gemeinde_table', 20), ('entgelt_tabelle_table', 30), ('dienste_table', 40)"));
     m_m = FixtureRows::benutzer(*m_t, QStringLiteral("Anna"), std::nullopt);
     m_other = FixtureRows::benutzer(*m_t, QStringLiteral("Bernd"), std::nullopt);
     m_g = FixtureRows::gemeinde(*m_t, QStringLiteral("St. Jürgen"), std::nullopt, QStringLiteral("12"));

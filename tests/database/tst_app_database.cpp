@@ -10,6 +10,7 @@
 #include "database/daos/benutzer_dao.h"
 #include "database/db_guard.h"
 #include "database/tables.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -20,7 +21,131 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
     g_log.append(message);
 }
 
-// Columns that upgrade step N (run when the file's version is below N) adds, per table.
+// The schema written out as the program's tables are documented, independent of the code's own
+// table descriptors: name, type, NOT NULL, default (as SQLite reports the expression; none: no
+// default), primary key, UNIQUE. kUpdateUrl stands for the deployment's update address.
+struct Column
+{
+    const char *name;
+    const char *type;
+    bool notNull;
+    const char *defaultValue;
+    bool key = false;
+    bool unique = false;
+};
+
+struct Table
+{
+    const char *name;
+    QList<Column> columns;
+};
+
+const char *const kUpdateUrl = "<update address>";
+
+const QList<Table> &documentedSchema()
+{
+    static const QList<Table> tables{
+        {"app_user_table",
+         {{"user_id", "INTEGER", true, nullptr, true},
+          {"email", "TEXT", true, nullptr, false, true},
+          {"display_name", "TEXT", false, nullptr},
+          {"password_hash", "TEXT", true, nullptr},
+          {"role", "TEXT", true, nullptr},
+          {"is_active", "INTEGER", true, "1"},
+          {"created_at", "INTEGER", true, nullptr},
+          {"last_login", "INTEGER", false, nullptr}}},
+        {"benutzer_table",
+         {{"benutzer_id", "INTEGER", true, nullptr, true},
+          {"benutzer_default", "INTEGER", true, "0"},
+          {"vorname", "TEXT", true, nullptr},
+          {"nachname", "TEXT", true, nullptr},
+          {"name", "TEXT", true, nullptr},
+          {"strasse", "TEXT", false, nullptr},
+          {"ort", "TEXT", false, nullptr},
+          {"geburtsdatum", "INTEGER", false, nullptr},
+          {"pruefung", "TEXT", true, "'ohne Prüfung'"},
+          {"pruefungsjahr", "INTEGER", false, nullptr},
+          {"stufe", "INTEGER", false, nullptr},
+          {"berufstart", "INTEGER", false, nullptr},
+          {"organist", "INTEGER", true, "1"},
+          {"chorleiter", "INTEGER", true, "0"},
+          {"telefon", "TEXT", true, "''"},
+          {"email", "TEXT", false, nullptr},
+          {"stundenSatz", "REAL", false, nullptr},
+          {"wochenarbeitszeit", "REAL", false, nullptr},
+          {"bemerkung", "TEXT", false, nullptr},
+          {"sonstiges", "TEXT", false, nullptr},
+          {"owner_id", "INTEGER", false, nullptr}}},
+        {"entgelt_tabelle_table",
+         {{"entgelt_id", "INTEGER", true, nullptr, true},
+          {"gruppe", "TEXT", true, nullptr},
+          {"artDesDienstes", "TEXT", false, nullptr},
+          {"stundenFaktor", "REAL", false, nullptr},
+          {"backgroundcolor", "INTEGER", false, nullptr},
+          {"textcolor", "INTEGER", false, nullptr},
+          {"entgeltDefault", "INTEGER", true, "0"},
+          {"owner_id", "INTEGER", false, nullptr}}},
+        {"gemeinde_table",
+         {{"gemeinde_id", "INTEGER", true, nullptr, true},
+          {"gemeindedefault", "INTEGER", true, "0"},
+          {"name", "TEXT", true, nullptr},
+          {"ort", "TEXT", false, nullptr},
+          {"strasse", "TEXT", false, nullptr},
+          {"arbeitgebernummer", "TEXT", false, nullptr},
+          {"personalnummer", "TEXT", false, nullptr},
+          {"km", "TEXT", false, nullptr},
+          {"email", "TEXT", false, nullptr},
+          {"telefon", "TEXT", false, nullptr},
+          {"mobilfunk", "TEXT", false, nullptr},
+          {"taetigseit", "INTEGER", false, nullptr},
+          {"taetigals", "TEXT", false, nullptr},
+          {"vereinbarung", "TEXT", false, nullptr},
+          {"bemerkung", "TEXT", false, nullptr},
+          {"sonstiges", "TEXT", false, nullptr},
+          {"gemeinde_benutzer", "INTEGER", false, nullptr},
+          {"owner_id", "INTEGER", false, nullptr}}},
+        {"einstellungen_table",
+         {{"einstellungen_id", "INTEGER", true, nullptr, true},
+          {"benutzer_id", "INTEGER", false, nullptr},
+          {"datumVorauswahl", "INTEGER", false, nullptr},
+          {"vonZeitVorauswahl", "INTEGER", false, nullptr},
+          {"bisZeitVorauswahl", "INTEGER", false, nullptr},
+          {"langEintragPunktMittig", "INTEGER", false, nullptr},
+          {"scrollToEnd", "INTEGER", false, nullptr},
+          {"kmFilterAktiv", "INTEGER", true, "0"},
+          {"kmAb", "REAL", true, "0.0"},
+          {"kmBis", "REAL", true, "0.0"},
+          {"themeMode", "INTEGER", true, "2"},
+          {"updateModus", "INTEGER", true, "0"},
+          {"updateUrl", "TEXT", true, kUpdateUrl},
+          {"dienstEndeNutzeStartDatum", "INTEGER", true, "1"},
+          {"owner_id", "INTEGER", false, nullptr}}},
+        {"dienste_table",
+         {{"dienste_id", "INTEGER", true, nullptr, true},
+          {"benutzer_id", "INTEGER", false, nullptr},
+          {"gemeinde_id", "INTEGER", false, nullptr},
+          {"entgelt_id", "INTEGER", false, nullptr},
+          {"datum_von", "INTEGER", false, nullptr},
+          {"datum_bis", "INTEGER", false, nullptr},
+          {"stundenGenau", "INTEGER", false, nullptr},
+          {"km", "TEXT", false, nullptr},
+          {"bemerkung", "TEXT", false, nullptr},
+          {"owner_id", "INTEGER", false, nullptr}}},
+    };
+    return tables;
+}
+
+QString defaultOf(const Column &c)
+{
+    if (!c.defaultValue)
+        return QString();
+    if (qstrcmp(c.defaultValue, kUpdateUrl) == 0)
+        return QLatin1Char('\'') + Tables::defaultUpdateUrl() + QLatin1Char('\'');
+    return QString::fromUtf8(c.defaultValue);
+}
+
+// Columns that upgrade step N (run when the file's version is below N) adds, per table, in the order
+// the step adds them.
 struct Added
 {
     int step;
@@ -47,44 +172,97 @@ const QList<Added> &addedColumns()
     return list;
 }
 
-QStringList columnsAt(const TableDescriptor &table, int version)
+int addedInStep(const Table &table, const Column &column)
 {
-    QStringList result;
-    for (const QString &definition : table.columns) {
-        const QString name = definition.section(QLatin1Char('"'), 1, 1);
-        bool later = false;
-        for (const Added &a : addedColumns()) {
-            if (a.step > version && table.name == QLatin1String(a.table) && a.columns.contains(name))
-                later = true;
-        }
-        if (!later)
-            result << definition;
+    for (const Added &a : addedColumns()) {
+        if (qstrcmp(a.table, table.name) == 0 && a.columns.contains(QLatin1String(column.name)))
+            return a.step;
+    }
+    return 0;
+}
+
+// The columns a table had in a file of that schema version, in their order there.
+QList<Column> columnsAt(const Table &table, int version)
+{
+    QList<Column> result;
+    for (const Column &c : table.columns) {
+        if (addedInStep(table, c) <= version)
+            result << c;
     }
     return result;
 }
 
-bool hasColumn(const TableDescriptor &table, int version, const char *column)
+// What PRAGMA table_info shows after an upgrade from that version: the old columns in their order,
+// then the added ones in the order of the steps. The accounts table is created whole in step 10.
+QList<Column> columnsAfterUpgrade(const Table &table, int version)
 {
-    for (const QString &c : columnsAt(table, version)) {
-        if (c.startsWith(QStringLiteral("\"%1\" ").arg(QLatin1String(column))))
+    if (qstrcmp(table.name, "app_user_table") == 0 && version < 10)
+        return table.columns;
+    QList<Column> result = columnsAt(table, version);
+    for (const Added &a : addedColumns()) {
+        if (a.step <= version || qstrcmp(a.table, table.name) != 0)
+            continue;
+        for (const QString &name : a.columns) {
+            for (const Column &c : table.columns) {
+                if (name == QLatin1String(c.name))
+                    result << c;
+            }
+        }
+    }
+    return result;
+}
+
+const Table &documentedTable(const char *name)
+{
+    for (const Table &t : documentedSchema()) {
+        if (qstrcmp(t.name, name) == 0)
+            return t;
+    }
+    qFatal("no table %s", name);
+    return documentedSchema().first();
+}
+
+bool hasColumn(const char *table, int version, const char *column)
+{
+    for (const Column &c : columnsAt(documentedTable(table), version)) {
+        if (qstrcmp(c.name, column) == 0)
             return true;
     }
     return false;
+}
+
+QString definition(const Column &c)
+{
+    QString d = QStringLiteral("\"%1\" %2 %3")
+                    .arg(QLatin1String(c.name), QLatin1String(c.type),
+                         c.notNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
+    if (c.defaultValue)
+        d += QStringLiteral(" DEFAULT ") + defaultOf(c);
+    if (c.key)
+        d += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (c.unique)
+        d += QStringLiteral(" UNIQUE");
+    return d;
 }
 
 // Writes a database file as the program of that schema version left it, with rows in every table.
 void makeOldFile(const QString &path, int version)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    for (const TableDescriptor *table : Tables::all()) {
-        if (table->name == QLatin1String("app_user_table") && version < 10)
+    for (const Table &table : documentedSchema()) {
+        if (qstrcmp(table.name, "app_user_table") == 0 && version < 10)
             continue;
+        QStringList definitions;
+        for (const Column &c : columnsAt(table, version))
+            definitions << definition(c);
         db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                    .arg(table->name, columnsAt(*table, version).join(QStringLiteral(", ")))
+                    .arg(QLatin1String(table.name), definitions.join(QStringLiteral(", ")))
                     .toStdString());
     }
     if (version >= 8)
-        db.exec(Tables::einstellungenUniqueIndex().toStdString());
+        db.exec(
+            "CREATE UNIQUE INDEX \"einstellungen_table_benutzer_id_unique\" ON "
+            "\"einstellungen_table\"(\"benutzer_id\")");
     if (version < 9) {
         // Tables of the generation before; they are dropped on the way up.
         db.exec("CREATE TABLE \"Dienste\" (id INTEGER PRIMARY KEY, x TEXT)");
@@ -103,20 +281,64 @@ void makeOldFile(const QString &path, int version)
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version).toStdString());
 }
 
+// One line per column as PRAGMA table_info shows it: name, type, NOT NULL, default, primary key.
+QStringList tableInfo(SQLite::Database &db, const QString &table)
+{
+    QStringList lines;
+    SQLite::Statement q(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toStdString());
+    while (q.executeStep()) {
+        const QString dflt =
+            q.getColumn(4).isNull() ? QStringLiteral("-") : QString::fromStdString(q.getColumn(4).getString());
+        lines << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(QString::fromStdString(q.getColumn(1).getString()),
+                          QString::fromStdString(q.getColumn(2).getString()),
+                          q.getColumn(3).getInt() ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"), dflt,
+                          q.getColumn(5).getInt() ? QStringLiteral("KEY") : QStringLiteral("-"));
+    }
+    return lines;
+}
+
+QStringList expectedInfo(const QList<Column> &columns)
+{
+    QStringList lines;
+    for (const Column &c : columns) {
+        lines << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(QLatin1String(c.name), QLatin1String(c.type),
+                          c.notNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"),
+                          c.defaultValue ? defaultOf(c) : QStringLiteral("-"),
+                          c.key ? QStringLiteral("KEY") : QStringLiteral("-"));
+    }
+    return lines;
+}
+
+// Every table as documented, with its key counting up (AUTOINCREMENT) and the unique e-mail.
+void verifyDocumentedSchema(SQLite::Database &db, int upgradedFrom)
+{
+    for (const Table &table : documentedSchema()) {
+        const QList<Column> columns = upgradedFrom > 0 ? columnsAfterUpgrade(table, upgradedFrom) : table.columns;
+        QCOMPARE(tableInfo(db, QLatin1String(table.name)), expectedInfo(columns));
+        SQLite::Statement sql(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        sql.bind(1, table.name);
+        QVERIFY(sql.executeStep());
+        QVERIFY2(QString::fromStdString(sql.getColumn(0).getString()).contains(QStringLiteral("AUTOINCREMENT")),
+                 table.name);
+    }
+    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM pragma_index_list('app_user_table') WHERE \"unique\" = 1 AND "
+                           "origin = 'u'")
+                 .getInt(),
+             1);
+    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                           "'einstellungen_table_benutzer_id_unique' AND sql LIKE '%UNIQUE%'")
+                 .getInt(),
+             1);
+}
+
 QSet<QString> columnNames(SQLite::Database &db, const QString &table)
 {
     QSet<QString> names;
     SQLite::Statement q(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toStdString());
     while (q.executeStep())
         names.insert(QString::fromStdString(q.getColumn(1).getString()));
-    return names;
-}
-
-QSet<QString> expectedColumns(const TableDescriptor &table)
-{
-    QSet<QString> names;
-    for (const QString &c : table.columns)
-        names.insert(c.section(QLatin1Char('"'), 1, 1));
     return names;
 }
 
@@ -152,12 +374,13 @@ private slots:
         QVERIFY(!QFile::exists(m_path));  // nothing touches the disk before the first statement
         SQLite::Database &c = db.connection();
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
-        for (const TableDescriptor *table : Tables::all())
-            QCOMPARE(columnNames(c, table->name), expectedColumns(*table));
-        QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
-                              "'einstellungen_table_benutzer_id_unique'")
+        verifyDocumentedSchema(c, 0);
+        QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")
                      .getInt(),
-                 1);
+                 int(documentedSchema().size()));
+        // The update address is a secure web address ending in a slash.
+        QVERIFY(Tables::defaultUpdateUrl().startsWith(QStringLiteral("https://")));
+        QVERIFY(Tables::defaultUpdateUrl().endsWith(QLatin1Char('/')));
     }
 
     void schemaDefaultsAndConstraints()
@@ -200,8 +423,7 @@ private slots:
         AppDatabase db(m_path);
         SQLite::Database &c = db.connection();
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
-        for (const TableDescriptor *table : Tables::all())
-            QCOMPARE(columnNames(c, table->name), expectedColumns(*table));
+        verifyDocumentedSchema(c, version);
         // The rows survive, without owner.
         QCOMPARE(c.execAndGet("SELECT name FROM benutzer_table").getString(), std::string("anna"));
         QCOMPARE(c.execAndGet("SELECT km FROM gemeinde_table").getString(), std::string("12"));
@@ -217,9 +439,9 @@ private slots:
                      0);
         }
         // Added columns carry their defaults on the old rows.
-        if (!hasColumn(Tables::einstellungenTable(), version, "themeMode"))
+        if (!hasColumn("einstellungen_table", version, "themeMode"))
             QCOMPARE(c.execAndGet("SELECT themeMode FROM einstellungen_table").getInt(), 2);
-        if (!hasColumn(Tables::einstellungenTable(), version, "dienstEndeNutzeStartDatum"))
+        if (!hasColumn("einstellungen_table", version, "dienstEndeNutzeStartDatum"))
             QCOMPARE(c.execAndGet("SELECT dienstEndeNutzeStartDatum FROM einstellungen_table").getInt(), 1);
         // The old generation's tables are gone, the unique index is there.
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('Dienste', 'Benutzer')").getInt(), 0);
@@ -242,7 +464,8 @@ private slots:
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'zukunft'").getInt(), 1);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM benutzer_table").getInt(), 1);
-        QCOMPARE(columnNames(c, QStringLiteral("benutzer_table")), expectedColumns(Tables::benutzerTable()));
+        QCOMPARE(tableInfo(c, QStringLiteral("benutzer_table")),
+                 expectedInfo(documentedTable("benutzer_table").columns));
     }
 
     void failingStepLeavesTheFileAsItWas()
@@ -330,6 +553,45 @@ private slots:
         qInstallMessageHandler(nullptr);
         QCOMPARE(g_log.size(), 1);
         QVERIFY(g_log.first().startsWith(QStringLiteral("Database error: ")));
+    }
+
+    void withoutDocumentsFolderNoFileIsOpenedAnywhere_data()
+    {
+        QTest::addColumn<QString>("folder");  // "!" : the lookup fails
+        QTest::newRow("lookup fails") << "!";
+        QTest::newRow("no folder reported") << "";
+        QTest::newRow("relative folder") << "Dokumente";
+    }
+
+    void withoutDocumentsFolderNoFileIsOpenedAnywhere()
+    {
+        QFETCH(QString, folder);
+        struct FailingDocumentsFolder : IDocumentsFolder
+        {
+            QString path() override { throw std::runtime_error("no documents folder"); }
+        };
+        FailingDocumentsFolder failing;
+        FixedDocumentsFolder fixed(folder);
+        IDocumentsFolder &documents = folder == QStringLiteral("!") ? static_cast<IDocumentsFolder &>(failing) : fixed;
+        // SQLite would resolve a relative name against the working folder.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        qInstallMessageHandler(captureLog);
+        std::unique_ptr<AppDatabase> db(AppDatabase::create(documents));
+        BenutzerDao dao(*db);
+        const int counted = dao.count();
+        const qint64 inserted = dao.insert(Benutzer{});
+        qInstallMessageHandler(nullptr);
+        AppDatabase::setInstance(nullptr);
+        QDir::setCurrent(previous);
+
+        QCOMPARE(counted, 0);
+        QCOMPARE(inserted, qint64(-1));
+        QVERIFY(g_log.size() >= 2);
+        for (const QString &line : std::as_const(g_log))
+            QVERIFY2(line.startsWith(QStringLiteral("Database error: ")), qPrintable(line));
+        // Nothing was created, neither in the working folder nor below it.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void guardAnswersWithTheFallback()

@@ -64,6 +64,18 @@ private:
         QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(100, 0));
     }
 
+    // The most opaque pixel of a symbol.
+    static int strongestAlpha(const QPixmap &pixmap)
+    {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+        }
+        return strongest;
+    }
+
     static Ids sorted(Ids ids)
     {
         std::sort(ids.begin(), ids.end());
@@ -163,6 +175,11 @@ void TstAlleDiensteList::cardsShowTheirServices()
     QCOMPARE(list->sortChip(SortKey::DatumVon)->text(), QStringLiteral("Datum ↓"));
     QVERIFY(!list->druckenButton()->isEnabled());
     QVERIFY(!list->loeschenButton()->isEnabled());
+    // Their symbols are faded as well, not in the colour of a button that can be pressed.
+    for (QPushButton *button : {list->druckenButton(), list->loeschenButton()}) {
+        QCOMPARE(strongestAlpha(button->icon().pixmap(24, QIcon::Normal)), 255);
+        QVERIFY(strongestAlpha(button->icon().pixmap(24, QIcon::Disabled)) < 128);
+    }
 
     // Few widgets, however many services: the cards are painted.
     QVERIFY(list->findChildren<QWidget *>().size() < 80);
@@ -214,12 +231,16 @@ void TstAlleDiensteList::yearAndMonth()
     QCOMPARE(shownIds(list), (Ids{m_ids[1]}));
     list->chooseMonat(2);
     QCOMPARE(shownIds(list), Ids{});
-    // A month without services: year, month and sort stay, so the way out is still there.
+    // A month without services: year and month stay, so the way out is still there; sorting and
+    // ticking go with the cards.
     QVERIFY(list->filterBar()->isVisible());
     QVERIFY(list->monatField()->isVisible());
-    QVERIFY(list->sortBar()->isVisible());
+    QVERIFY(!list->sortBar()->isVisible());
+    QVERIFY(!list->selectionBar()->isVisible());
     QVERIFY(list->emptyLabel()->isVisible());
     list->chooseJahr(std::nullopt);
+    QVERIFY(list->sortBar()->isVisible());
+    QVERIFY(list->selectionBar()->isVisible());
     QVERIFY(!list->monatField()->isVisible());
     QCOMPARE(list->monatBox()->currentIndex(), 0);
     QCOMPARE(list->model()->rowCount(), 4);

@@ -1,8 +1,11 @@
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +36,7 @@
 #include "widgets/datum_uhrzeit_feld.h"
 #include "widgets/dienst_action_buttons_widget.h"
 #include "widgets/dienst_form_fields_widget.h"
+#include "widgets/drawer_entry.h"
 #include "widgets/drawer_host.h"
 #include "widgets/elided_combo_box.h"
 #include "widgets/entgelt_dropdown_widget.h"
@@ -509,6 +513,40 @@ private slots:
         QCOMPARE(snackBar().history().last(), AlleDiensteSeite::kGespeichert);
     }
 
+    void kilometresAreSavedHoweverTheyReachTheField_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("set by an input method") << "setText";
+        QTest::newRow("set by a screen reader") << "accessible";
+    }
+
+    void kilometresAreSavedHoweverTheyReachTheField()
+    {
+        QFETCH(QString, how);
+        signInAdmin();
+        addCompleteMasterData();
+        AlleDiensteSeite *seite = openScreen();
+        QLineEdit *km = seite->formFields()->kmEdit();
+        QCOMPARE(km->text(), QStringLiteral("12"));
+        setBothDates(seite);
+        const QString text = QStringLiteral("ca. 9");
+        if (how == QStringLiteral("typed")) {
+            km->clear();
+            QTest::keyClicks(km, text);
+        } else if (how == QStringLiteral("setText")) {
+            km->setText(text);
+        } else {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(km);
+            QVERIFY(accessible && accessible->editableTextInterface());
+            accessible->editableTextInterface()->replaceText(0, int(km->text().size()), text);
+        }
+        QCOMPARE(km->text(), text);
+        seite->actionButtons()->saveButton()->click();
+        QCOMPARE(diensteRows(), 1);
+        QCOMPARE(m_f->database.sql().execAndGet("SELECT km FROM dienste_table").getString(), text.toStdString());
+    }
+
     void aFailedSaveIsReportedAndKeepsTheForm()
     {
         signInAdmin();
@@ -604,6 +642,44 @@ private slots:
         addDienste(1, 2);  // as if the list had been changed
         navigator().pop();
         QCOMPARE(seite->actionButtons()->listButton()->text(), QStringLiteral("2 Diensteinsätze verwalten."));
+    }
+
+    void remarkKeepsTwoLinesAtEveryWindowSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("1280x800 light") << QSize(1280, 800) << int(ThemeMode::Light);
+        QTest::newRow("1024x700 light") << QSize(1024, 700) << int(ThemeMode::Light);
+        QTest::newRow("1024x700 dark") << QSize(1024, 700) << int(ThemeMode::Dark);
+        QTest::newRow("smallest window") << QSize(640, 480) << int(ThemeMode::Light);
+    }
+
+    void remarkKeepsTwoLinesAtEveryWindowSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, theme);
+        signInAdmin();
+        dismissSetup();
+        addCompleteMasterData();
+        AlleDiensteSeite *seite = openScreen();
+        m_f->app->window()->resize(size);
+        QTRY_COMPARE(m_f->app->window()->size(), size);
+        // A change of theme while the screen is shown polishes every field anew.
+        registry().themeModeProvider().update(ThemeMode(theme));
+        QPlainTextEdit *remark = seite->formFields()->bemerkungEdit();
+        remark->setPlainText(QStringLiteral("Erste Zeile\nZweite Zeile"));
+        QTRY_VERIFY(remark->isVisible());
+        QTest::qWait(MyApp::kThemeAnimationMs + 50);
+        // Both lines in sight, without a scroll bar; the form scrolls instead.
+        const int twoLines = 2 * remark->fontMetrics().lineSpacing();
+        QVERIFY2(remark->viewport()->height() >= twoLines,
+                 qPrintable(QStringLiteral("%1 < %2").arg(remark->viewport()->height()).arg(twoLines)));
+        QVERIFY(!remark->verticalScrollBar()->isVisible());
+        if (size.height() <= 700) {
+            auto *form = seite->findChild<QScrollArea *>(QStringLiteral("screenScroll"));
+            QVERIFY(form);
+            QVERIFY(form->verticalScrollBar()->maximum() > 0);
+        }
     }
 
     void tabMovesThroughTheFormFromTopToBottom()
@@ -921,11 +997,69 @@ private slots:
         AlleDiensteSeite *seite = openScreen();
         m_standInRoutes << QStringLiteral("/goto_ueber_mich");
         seite->openLeftDrawer();
-        seite->findChild<LeftDrawer *>()->chooseEntry(4);
+        auto *drawer = seite->findChild<LeftDrawer *>();
+        QVERIFY(drawer->entry(0)->isSelected());
+        drawer->chooseEntry(4);
         QCOMPARE(navigator().currentRouteName(), QStringLiteral("/goto_ueber_mich"));
         navigator().pop();
         QTest::qWait(DrawerHost::kAnimationMs + 50);
         QVERIFY(seite->findChild<DrawerHost *>() != nullptr);
+        // The drawer that stayed open shows "Info" as the chosen entry, and only that one.
+        QCOMPARE(seite->findChild<LeftDrawer *>(), drawer);
+        for (int i = 0; i < drawer->entryCount(); ++i)
+            QCOMPARE(drawer->entry(i)->isSelected(), i == 4);
+        QCOMPARE(drawer->entry(4)->accessibleDescription(), QStringLiteral("ausgewählt"));
+        QCOMPARE(drawer->entry(0)->accessibleDescription(), QString());
+    }
+
+    void returnFromADrawerEntryShowsWhatChangedMeanwhile_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("musicians") << 0 << "/goto_benutzer";
+        QTest::newRow("pay table") << 2 << "/goto_entgelttabelle";
+        QTest::newRow("settings") << 3 << "/einstellungen";
+    }
+
+    void returnFromADrawerEntryShowsWhatChangedMeanwhile()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, route);
+        signInAdmin();
+        dismissSetup();
+        addCompleteMasterData();
+        AlleDiensteSeite *seite = openScreen();
+        m_standInRoutes << route;
+        QCOMPARE(seite->benutzerDropdown()->comboBox()->count(), 1);
+        QCOMPARE(seite->entgeltDropdown()->comboBox()->count(), 1);
+        QVERIFY(registry().themeModeProvider().value() != ThemeMode::Dark);
+
+        seite->openLeftDrawer();
+        seite->findChild<LeftDrawer *>()->chooseEntry(index);
+        QCOMPARE(navigator().currentRouteName(), route);
+        // What the screen behind the entry stores while the main screen waits.
+        const qint64 musician = registry().aktuellerBenutzerProvider().value().value_or(0);
+        QVERIFY(musician > 0);
+        if (index == 0)
+            addBenutzer(QStringLiteral("Neuer Organist"));
+        else if (index == 2)
+            addEntgelt(QStringLiteral("C"), QStringLiteral("Predigtgottesdienst"));
+        else
+            addEinstellungen(musician, 1);
+        QVERIFY(navigator().pop());
+        QCOMPARE(navigator().currentScreen(), seite);
+
+        if (index == 0) {
+            QCOMPARE(seite->benutzerDropdown()->comboBox()->count(), 2);
+            QVERIFY(seite->benutzerDropdown()->comboBox()->findText(QStringLiteral("Neuer Organist")) >= 0);
+        } else if (index == 2) {
+            QTRY_COMPARE(seite->entgeltDropdown()->comboBox()->count(), 2);
+            QVERIFY(seite->entgeltDropdown()->comboBox()->findText(QStringLiteral("Predigtgottesdienst"),
+                                                                   Qt::MatchContains) >= 0);
+        } else {
+            QCOMPARE(registry().themeModeProvider().value(), ThemeMode::Dark);
+            QCOMPARE(m_f->app->appliedTheme(), ThemeMode::Dark);
+        }
     }
 
 };

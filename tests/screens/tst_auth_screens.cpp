@@ -3,9 +3,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
+#include <optional>
 
 #include "app/home_seite.h"
+#include "app/navigator.h"
 #include "core/auth_route_guard.h"
+#include "core/first_frame.h"
 #include "repositories/interfaces/i_auth_repository.h"
 #include "screens/auth/account_card.h"
 #include "screens/auth/login_seite.h"
@@ -26,6 +30,23 @@ void dismissSetupForFirstAccount(AppFixture &f)
 {
     f.platform.preferences.setBool(QStringLiteral("setup_dismissed_1"), true);
 }
+
+// Hands every event of the watched objects to a function.
+class FunctionEventFilter : public QObject
+{
+public:
+    explicit FunctionEventFilter(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
 
 template <typename Screen>
 Screen *currentScreen(AppFixture &f)
@@ -54,6 +75,53 @@ private slots:
         QTRY_VERIFY(login->registerButton()->isVisibleTo(login));
         QVERIFY(login->accounts().isEmpty());
         QCOMPARE(f.app->window()->windowTitle(), QStringLiteral("Vestra Dienst"));
+    }
+
+    void aStartDrawsTheProgressCircleFirstAndBuildsOneSignInScreen_data()
+    {
+        QTest::addColumn<bool>("withAccount");
+        QTest::newRow("new installation") << false;
+        QTest::newRow("accounts exist") << true;
+    }
+
+    void aStartDrawsTheProgressCircleFirstAndBuildsOneSignInScreen()
+    {
+        QFETCH(bool, withAccount);
+        // As the program starts: deferred start-up work waits for the window's first frame.
+        FirstFrame::hold();
+        AppFixture f;
+        if (withAccount)
+            f.database.exec(
+                QStringLiteral("INSERT INTO app_user_table (email, password_hash, role, created_at) "
+                               "VALUES ('kantorin@example.de', 'x', 'gemeinde_admin', 1)"));
+        QWidget *window = f.app->window();
+        std::optional<QStringList> routesAtFirstFrame;
+        std::optional<bool> loadingAtFirstFrame;
+        FunctionEventFilter firstPaint([&](QObject *watched, QEvent *event) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window() == window && !routesAtFirstFrame) {
+                routesAtFirstFrame = f.navigator().routeNames();
+                loadingAtFirstFrame = f.auth().state().isLoading;
+            }
+        });
+        qApp->installEventFilter(&firstPaint);
+        int signInScreens = -1;
+        connect(&f.navigator(), &Navigator::routesChanged, this, [&] {
+            if (f.navigator().routeNames() == QStringList{QStringLiteral("/login")})
+                signInScreens =
+                    int(window->findChildren<LoginSeite *>().size() + window->findChildren<RegisterSeite *>().size());
+        });
+
+        f.app->start();
+        QTRY_COMPARE(f.navigator().routeNames(), QStringList{QStringLiteral("/login")});
+        qApp->removeEventFilter(&firstPaint);
+        FirstFrame::release();
+        // The first frame showed "/" with the progress circle, before the sign-in check had run.
+        QCOMPARE(routesAtFirstFrame, std::optional<QStringList>(QStringList{QStringLiteral("/")}));
+        QCOMPARE(loadingAtFirstFrame, std::optional<bool>(true));
+        // Only the login screen of the route was built: "/" built no screen of its own to throw away.
+        QCOMPARE(signInScreens, 1);
+        QVERIFY(currentScreen<LoginSeite>(f));
     }
 
     void guardRedirectsProtectedRoutesOnly()

@@ -1,6 +1,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -177,7 +179,36 @@ private slots:
         QVERIFY(!snackBar().isVisible());
     }
 
-    // Once the main screen is gone, its answer shows nothing.
+    // The longest version a server can offer shows in full, also in the smallest window.
+    void theLongestVersionIsNotCutOff_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x700") << QSize(1024, 700);
+        QTest::newRow("smallest window") << QSize(640, 480);
+    }
+
+    void theLongestVersionIsNotCutOff()
+    {
+        QFETCH(QSize, window);
+        m_f->app->window()->resize(window);
+        QCOMPARE(m_f->app->window()->size(), window);
+        const QString version(UpdateService::kMaxVersionLength, u'9');
+        SnackBarHost::Message announcement;
+        announcement.text = AutomatischeUpdatePruefung::snackBarText(version);
+        announcement.durationMs = SnackBarHost::kUntilClosed;
+        announcement.actionLabel = AutomatischeUpdatePruefung::kDetails;
+        snackBar().showMessage(announcement);
+
+        const auto *label = snackBar().findChild<QLabel *>();
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(version),
+                 qPrintable(QString::number(label->contentsRect().width())));
+        QVERIFY(snackBar().geometry().right() < m_f->app->window()->width());
+        QVERIFY(snackBar().closeButton()->geometry().right() <= snackBar().contentsRect().right());
+    }
+
+    // Once the main screen is closed, its answer shows nothing, even while the closed screen is
+    // not destroyed yet (as when it closes within a dialog's event loop).
     void aClosedMainScreenShowsNothing()
     {
         TestHttpsServer server(m_certificates);
@@ -186,8 +217,15 @@ private slots:
         AlleDiensteSeite *seite = openMainScreen();
         seite->startFullInitialisation();
         QVERIFY(m_f->navigator().popScreen(seite));
-        QTest::qWait(500);
-        QVERIFY(snackBar().history().isEmpty());
+        const QPointer<AlleDiensteSeite> closed(seite);
+        // Events only: the deferred deletion of the closed screen waits meanwhile.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QVERIFY(closed);
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY2(snackBar().history().isEmpty(), qPrintable(snackBar().history().join(QLatin1Char('|'))));
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,6 +9,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QtTest>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,7 @@
 #include "widgets/progress_ring.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/snack_bar_host.h"
+#include "widgets/theme_colors.h"
 #include "widgets/title_bar.h"
 
 namespace {
@@ -139,6 +143,40 @@ bool dialogDone(const bool &seen)
     return QTest::qWaitFor([&seen] { return seen && !QApplication::activeModalWidget(); }, 5000);
 }
 
+// The share of an entry's text pixels (everything beside its icon that stands out from the menu's
+// background) whose colour lies nearer the first colour than the second. Edges of letters are mixed
+// with the background, so each pixel is compared by the direction in which it leaves the background.
+double textShareNearer(const QImage &menu, const QRect &entry, const QColor &colour, const QColor &other)
+{
+    const QColor background(menu.pixel(entry.right() - 2, entry.center().y()));
+    const auto offset = [&background](const QColor &c) {
+        return std::array<double, 3>{double(c.red() - background.red()), double(c.green() - background.green()),
+                                     double(c.blue() - background.blue())};
+    };
+    const auto cosine = [](const std::array<double, 3> &a, const std::array<double, 3> &b) {
+        const double ab = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+        const double bb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+        return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+    };
+    const auto towardsColour = offset(colour);
+    const auto towardsOther = offset(other);
+    int text = 0;
+    int nearer = 0;
+    for (int y = entry.top(); y <= entry.bottom(); ++y) {
+        // Beyond the icon, which is square and sits at the left.
+        for (int x = entry.left() + entry.height() + 8; x < entry.right(); ++x) {
+            const auto d = offset(QColor(menu.pixel(x, y)));
+            if (std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]) < 60)
+                continue;
+            ++text;
+            if (cosine(d, towardsColour) > cosine(d, towardsOther))
+                ++nearer;
+        }
+    }
+    return text ? double(nearer) / text : 0.0;
+}
+
 }  // namespace
 
 class TestBenutzerverwaltung : public QObject
@@ -216,6 +254,41 @@ private slots:
         QCOMPARE(actionTexts(menu), entries);
         for (const QAction *action : menu->actions())
             QCOMPARE(AktionsMenu::isDestructive(action), action->text() == QStringLiteral("Löschen"));
+        menu->close();
+    }
+
+    void deleteEntryIsDrawnInTheDestructiveColour_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(ThemeMode::Light);
+        QTest::newRow("dark") << int(ThemeMode::Dark);
+    }
+
+    void deleteEntryIsDrawnInTheDestructiveColour()
+    {
+        QFETCH(int, theme);
+        AppFixture f;
+        f.registry.themeModeProvider().update(ThemeMode(theme));
+        QVERIFY(signInAdmin(f));
+        QVERIFY(addAccount(f, kUser, kUserName));
+        BenutzerverwaltungSeite *page = openPage(f);
+        QVERIFY(page);
+        AktionsMenu *menu = openMenu(page->cardFor(kUser));
+        QVERIFY(menu);
+        // Nothing highlighted: the entries as they look when the menu opens.
+        menu->setActiveAction(nullptr);
+        const QImage shot = menu->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const ThemeColors &colors = ThemeColors::current();
+        for (QAction *action : menu->actions()) {
+            const QRect r = menu->actionGeometry(action);
+            const QRect entry(r.topLeft() * ratio, r.size() * ratio);
+            const bool destructive = action->text() == QStringLiteral("Löschen");
+            const double red = textShareNearer(shot, entry, colors.destructive, colors.text);
+            QVERIFY2(
+                destructive ? red > 0.9 : red < 0.1,
+                qPrintable(action->text() + QStringLiteral(": %1 of the text in the destructive colour").arg(red)));
+        }
         menu->close();
     }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -273,20 +274,42 @@ private slots:
         }
     }
 
-    // Long release notes scroll inside a dialog that stays within the window.
+    void longReleaseNotesStayInsideTheWindow_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("longestWord");
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += QStringLiteral("Zeile %1: Neu im Export der Vergütung\n").arg(i);
+        QTest::newRow("many lines") << lines << QStringLiteral("Vergütung");
+        // A line may break after the slash, not within the file name.
+        const QString datei = QString(150, u'x') + QStringLiteral(".exe");
+        QTest::newRow("a file name longer than a line")
+            << QStringLiteral("Herunterladen: https://updates.vestra-dienst.de/") + datei + QStringLiteral("\nEnde")
+            << datei;
+    }
+
+    // Long release notes scroll inside a dialog that stays within the window; a word longer than a
+    // line is not cut off but can be scrolled to.
     void longReleaseNotesStayInsideTheWindow()
     {
+        QFETCH(QString, notes);
+        QFETCH(QString, longestWord);
         EinstellungenSeite *seite = openScreen();
         m_f->app->window()->resize(1024, 700);
-        QString notes;
-        for (int i = 0; i < 200; ++i)
-            notes += QStringLiteral("Zeile %1: Neu im Export der Vergütung\n").arg(i);
         UpdateDialog dialog(UpdateInfo{QStringLiteral("2.1.0"), notes}, seite);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Update verfügbar"));
         QVERIFY(dialog.height() <= m_f->app->window()->height());
         QVERIFY(dialog.width() <= m_f->app->window()->width());
-        QVERIFY(dialog.findChild<QScrollArea *>()->isAncestorOf(dialog.textLabel()));
-        QCOMPARE(dialog.textLabel()->textFormat(), Qt::PlainText);
+        auto *scroll = dialog.findChild<QScrollArea *>();
+        QLabel *text = dialog.textLabel();
+        QVERIFY(scroll->isAncestorOf(text));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QVERIFY2(text->contentsRect().width() >= text->fontMetrics().horizontalAdvance(longestWord),
+                 qPrintable(QString::number(text->contentsRect().width())));
+        QVERIFY(scroll->horizontalScrollBar()->maximum() >= text->width() - scroll->viewport()->width());
     }
 
     void darkOnlyAfterSpeichern()

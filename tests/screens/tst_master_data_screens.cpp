@@ -365,6 +365,45 @@ private slots:
         QCOMPARE(form->pruefungField()->error(), QStringLiteral("Art der Prüfung"));
     }
 
+    void overlongStoredTextsSurviveAnEdit()
+    {
+        // The wizard and backups know no limits: what is stored stays whole unless it is edited.
+        const QString telefon = QStringLiteral("0521 1234567 (privat), 0171 7654321 (mobil), dienstlich 0521 98765-12");
+        const QString bemerkung = QStringLiteral("Orgelvertretung. ").repeated(130);
+        QVERIFY(telefon.size() > 50);
+        QVERIFY(bemerkung.size() > 2000);
+        Benutzer b;
+        b.name = QStringLiteral("Anna");
+        b.vorname = QStringLiteral("Anna");
+        b.nachname = QStringLiteral("Kantor");
+        b.pruefung = QStringLiteral("C-Prüfung");
+        b.telefon = telefon;
+        b.bemerkung = bemerkung;
+        const qint64 id = registry().benutzerRepositoryProvider().insert(b);
+        registry().editBenutzerItemProvider().update(id);
+        auto *form = open<BenutzerAddSeite>(QStringLiteral("/edit_benutzer"));
+        FormField *telefonField = form->field(QStringLiteral("Telefon"));
+        QCOMPARE(telefonField->text(), telefon);
+        QCOMPARE(telefonField->counterLabel()->text(), QStringLiteral("%1/50").arg(telefon.size()));
+        QCOMPARE(form->bemerkungField()->text(), bemerkung);
+        // Typing stops all the same: nothing more goes in.
+        telefonField->lineEdit()->setFocus();
+        telefonField->lineEdit()->end(false);
+        QTest::keyClicks(telefonField->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(telefonField->text(), telefon);
+        form->bemerkungField()->edit()->setFocus();
+        QTest::keyClicks(form->bemerkungField()->edit(), QStringLiteral("x"));
+        QCOMPARE(form->bemerkungField()->text(), bemerkung);
+
+        type(form->field(QStringLiteral("Benutzername")), QStringLiteral("Anna K."));
+        form->saveButton()->click();
+        QVERIFY(!current<BenutzerAddSeite>());
+        const Benutzer stored = *registry().benutzerRepositoryProvider().getById(id);
+        QCOMPARE(stored.name, QStringLiteral("Anna K."));
+        QCOMPARE(stored.telefon, telefon);
+        QCOMPARE(stored.bemerkung, std::optional<QString>(bemerkung));
+    }
+
     void defaultMarkMovesAndShowsItsMessageOnlyWhenSet()
     {
         const qint64 a = addBenutzer(QStringLiteral("Anna"), 1);
@@ -804,6 +843,44 @@ private slots:
         } else {
             QCOMPARE(dark.text, shownText);
         }
+    }
+
+    void cardOfItsOwnColoursKeepsItsBoxReadableOnTheDarkTheme_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("unticked") << false;
+        QTest::newRow("ticked") << true;
+    }
+
+    void cardOfItsOwnColoursKeepsItsBoxReadableOnTheDarkTheme()
+    {
+        QFETCH(bool, ticked);
+        registry().themeModeProvider().update(ThemeMode::Dark);
+        Entgelt e;
+        e.gruppe = QStringLiteral("I");
+        e.artDesDienstes = QStringLiteral("Instrumentalchor");
+        e.stundenFaktor = 2.0;
+        e.backgroundcolor = 0xFFE3F2FD;
+        e.entgeltDefault = ticked ? 1 : 0;
+        QVERIFY(registry().entgeltRepositoryProvider().insert(e) > 0);
+        auto *list = open<EntgeltTabelleSeite>(QStringLiteral("/goto_entgelttabelle"));
+        QCheckBox *box = list->cards().first()->defaultBox();
+        QCOMPARE(box->isChecked(), ticked);
+        // The square is light like the card (an empty box, not a dark block), the tick dark on it.
+        const QImage picture = box->grab().toImage();
+        qreal lightest = 0;
+        qreal darkest = 1;
+        const QRect inner = picture.rect().adjusted(4, 4, -4, -4);
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const qreal lightness = QColor(picture.pixel(x, y)).lightnessF();
+                lightest = qMax(lightest, lightness);
+                darkest = qMin(darkest, lightness);
+            }
+        }
+        QVERIFY2(lightest > 0.8, qPrintable(QString::number(lightest)));
+        if (ticked)
+            QVERIFY2(darkest < 0.35, qPrintable(QString::number(darkest)));
     }
 
     void colourCirclesWithTheKeyboard()

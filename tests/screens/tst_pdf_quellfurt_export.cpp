@@ -157,6 +157,8 @@ private slots:
         QCOMPARE(auswahl->umschaltregel(), ExportAuswahl::Umschaltregel::GrenzenLeeren);
         QVERIFY(seite->findChild<QLabel *>(QStringLiteral("hinweis"))->text() == PdfQuellfurtExport::kHinweis);
         QCOMPARE(seite->exportButton()->accessibleName(), PdfQuellfurtExport::kExportieren);
+        // As on the workbook screens, the button runs across the column of the selection.
+        QCOMPARE(seite->exportButton()->width(), auswahl->width());
     }
 
     void choiceIsCheckedBeforeExport_data()
@@ -164,8 +166,8 @@ private slots:
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<int>("endMinusStartMinutes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no employer ticked") << false << 60 << PdfQuellfurtExport::kKeinDienstgeber;
-        QTest::newRow("end one minute before start") << true << -1 << PdfQuellfurtExport::kZeitraumUngueltig;
+        QTest::newRow("no employer ticked") << false << 60 << QStringLiteral("Es wurde kein Dienstgeber ausgewählt.");
+        QTest::newRow("end one minute before start") << true << -1 << QStringLiteral("Zeitraum ist ungültig !!");
         QTest::newRow("equal bounds are a period") << true << 0 << QString();
     }
 

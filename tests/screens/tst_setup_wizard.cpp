@@ -448,8 +448,16 @@ private slots:
         QCOMPARE(all.first().pruefungsjahr, stored < 0 ? std::nullopt : std::optional<qint64>(stored));
     }
 
+    void employerIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("km");
+        QTest::newRow("decimal comma") << "7,5";
+        QTest::newRow("words around the number") << "ca. 12 km";
+    }
+
     void employerIsStoredAsTyped()
     {
+        QFETCH(QString, km);
         AppFixture f;
         signInAdmin(f);
         SetupWizardSeite *w = openWizard(f);
@@ -466,7 +474,7 @@ private slots:
         typeText(field(page, QStringLiteral("Name der Gemeinde *"))->lineEdit(),
                  QStringLiteral("Ev. Kirchengemeinde Süd"));
         setField(page, QStringLiteral("Ort"), QStringLiteral("33602 Bielefeld"));
-        QTest::keyClicks(field(page, QStringLiteral("Entfernungskilometer"))->lineEdit(), QStringLiteral("7,5"));
+        QTest::keyClicks(field(page, QStringLiteral("Entfernungskilometer"))->lineEdit(), km);
         setField(page, QStringLiteral("Personalnummer"), QStringLiteral("0042"));
         page->nextButton()->click();
         QCOMPARE(w->currentPage(), Page::Entgelte);
@@ -479,7 +487,7 @@ private slots:
         QCOMPARE(g.name, QStringLiteral("Ev. Kirchengemeinde Süd"));
         QCOMPARE(g.ort, std::optional<QString>(QStringLiteral("33602 Bielefeld")));
         QCOMPARE(g.strasse, std::optional<QString>(QString()));
-        QCOMPARE(g.km, std::optional<QString>(QStringLiteral("7,5")));
+        QCOMPARE(g.km, std::optional<QString>(km));
         QCOMPARE(g.personalnummer, std::optional<QString>(QStringLiteral("0042")));
         QCOMPARE(g.arbeitgebernummer, std::optional<QString>(QString()));
     }
@@ -597,10 +605,15 @@ private slots:
         QTest::newRow("nothing can be stored")
             << "CREATE TRIGGER kaputt BEFORE INSERT ON entgelt_tabelle_table BEGIN SELECT RAISE(ABORT, 'voll'); END"
             << 0 << false;
-        QTest::newRow("the import stops half way")
+        // Each table is stored whole or not at all: what failed half way leaves nothing behind.
+        QTest::newRow("the import fails half way, the short table is stored")
+            << "CREATE TRIGGER kaputt BEFORE INSERT ON entgelt_tabelle_table WHEN NEW.gruppe = 'U' "
+               "BEGIN SELECT RAISE(ABORT, 'voll'); END"
+            << 13 << true;
+        QTest::newRow("both fail half way")
             << "CREATE TRIGGER kaputt BEFORE INSERT ON entgelt_tabelle_table WHEN NEW.gruppe = 'V' "
                "BEGIN SELECT RAISE(ABORT, 'voll'); END"
-            << 26 << false;
+            << 0 << false;
     }
 
     void importPaths()
@@ -648,6 +661,33 @@ private slots:
         click(w->fertigPage(), QStringLiteral("Zur Hauptseite"));
         QCOMPARE(f.navigator().routeNames(), QStringList{QStringLiteral("/home")});
         QCOMPARE(f.platform.preferences.boolean(dismissedKey(id)), std::optional<bool>(true));
+    }
+
+    void pressingImportAgainNeverStoresAnEntryTwice()
+    {
+        AppFixture f;
+        signInAdmin(f);
+        SetupWizardSeite *w = openWizard(f);
+        QVERIFY(w);
+        walkTo(w, Page::Entgelte);
+        // Both tables fail at their last rows, after most of their entries went in.
+        f.database.exec(
+            QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON entgelt_tabelle_table WHEN NEW.gruppe "
+                           "IN ('M', 'V') BEGIN SELECT RAISE(ABORT, 'voll'); END"));
+        click(w->entgeltePage(), QStringLiteral("Fertige Entgelttabelle importieren"));
+        click(w->entgeltePage(), QStringLiteral("Fertige Entgelttabelle importieren"));
+        QCOMPARE(w->currentPage(), Page::Entgelte);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM entgelt_tabelle_table")), 0);
+
+        f.database.exec(QStringLiteral("DROP TRIGGER kaputt"));
+        click(w->entgeltePage(), QStringLiteral("Fertige Entgelttabelle importieren"));
+        QCOMPARE(w->currentPage(), Page::Fertig);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM entgelt_tabelle_table")), 29);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(DISTINCT artDesDienstes) FROM entgelt_tabelle_table")),
+                 29);
+        // Stamped with the signed-in administrator's scope: no owner.
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT COUNT(*) FROM entgelt_tabelle_table WHERE owner_id IS NULL")),
+                 29);
     }
 
     void failedInsertKeepsThePage_data()

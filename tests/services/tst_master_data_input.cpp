@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(DateNumber::toOriginalFormatString(QDate(987, 3, 1)), QStringLiteral("09870301"));
         QCOMPARE(DateNumber::toDisplay(20240315), QStringLiteral("15.03.2024"));
         QCOMPARE(DateNumber::toDisplay(2024), QString());
+        QCOMPARE(DateNumber::toDisplay(-1234567), QString());
         QCOMPARE(DateNumber::toDisplay(std::nullopt), QString());
     }
 
@@ -84,6 +85,7 @@ private slots:
         QTest::addColumn<QVariant>("read");  // invalid: none
         QTest::addColumn<bool>("validAmount");
         QTest::newRow("empty") << "" << QVariant() << true;
+        QTest::newRow("only blanks count as empty") << "  " << QVariant() << true;
         QTest::newRow("comma") << "19,5" << QVariant(19.5) << true;
         QTest::newRow("point") << "19.20" << QVariant(19.2) << true;
         QTest::newRow("whole") << "39" << QVariant(39.0) << true;
@@ -158,7 +160,7 @@ private slots:
         QTest::newRow("two @") << "a@b@example.de" << false;
         QTest::newRow("blank inside") << "kan tor@example.de" << false;
         QTest::newRow("trailing blank") << "kantor@example.de " << false;
-        QTest::newRow("only blanks") << "   " << false;
+        QTest::newRow("only blanks count as empty") << "   " << true;
         QTest::newRow("no dot in the domain") << "kantor@localhost" << false;
         QTest::newRow("dot at the end") << "kantor@example." << false;
         QTest::newRow("dot at the start of the domain") << "kantor@.example.de" << false;

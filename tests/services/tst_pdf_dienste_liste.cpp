@@ -43,6 +43,8 @@ private slots:
     void manyServicesGoOnOverPages();
     void userTextsArePlainAndSearchable();
     void missingValuesAreEmptyCells();
+    void aServiceTallerThanAPageLosesNoText_data();
+    void aServiceTallerThanAPageLosesNoText();
 
 private:
     QString write(const QByteArray &pdf);
@@ -212,6 +214,62 @@ void TstPdfDiensteListe::missingValuesAreEmptyCells()
     const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
     QCOMPARE(text, QStringLiteral("Diensteinsätze Erstellt für: Gruppe Dienstart Gemeinde Beginn Ende Dorfkirche "
                                   "Gesamt: 1 Diensteinsätze"));
+}
+
+void TstPdfDiensteListe::aServiceTallerThanAPageLosesNoText_data()
+{
+    // Texts that an older or imported database may hold: far more than one page of lines in one cell.
+    QTest::addColumn<QString>("dienstart");
+    QStringList worte;
+    for (int i = 1; i <= 900; ++i)
+        worte << QStringLiteral("Wort%1").arg(i);
+    QTest::newRow("words") << worte.join(QLatin1Char(' '));
+    QTest::newRow("one word without blanks") << worte.join(QLatin1Char('-'));
+}
+
+void TstPdfDiensteListe::aServiceTallerThanAPageLosesNoText()
+{
+    QFETCH(QString, dienstart);
+    const QList<RowMap> rows{row(1, QStringLiteral("A"), QStringLiteral("Taufe"), QStringLiteral("Dorfkirche"),
+                                 localMs(2024, 5, 1, 9, 0), localMs(2024, 5, 1, 10, 0)),
+                             row(2, QVariant(), dienstart, QVariant(), QVariant(), QVariant()),
+                             row(3, QStringLiteral("C"), QStringLiteral("Trauung"), QStringLiteral("Zell"),
+                                 localMs(2024, 6, 1, 9, 0), localMs(2024, 6, 1, 10, 0))};
+    const QString file = write(PdfDiensteListeService::pdf(rows, QStringLiteral("Anna")));
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    QVERIFY2(pages >= 3, qPrintable(info));
+
+    // Every line of the tall cell is on a page, in order, under the header row, and nothing lies below
+    // a page's margin (A4 is 842 points high, 20 points margin).
+    QString seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QList<Word> onPage = words(file, page);
+        const auto header = std::find_if(onPage.begin(), onPage.end(),
+                                         [](const Word &w) { return w.text == QStringLiteral("Dienstart"); });
+        const auto next = std::find_if(onPage.begin(), onPage.end(),
+                                       [](const Word &w) { return w.text == QStringLiteral("Gemeinde"); });
+        QVERIFY2(header != onPage.end() && next != onPage.end(), qPrintable(QString::number(page)));
+        for (const Word &w : onPage) {
+            QVERIFY2(w.yMax <= 842 - 20 + 1, qPrintable(QStringLiteral("%1 on page %2").arg(w.text).arg(page)));
+            const bool inColumn = w.xMin > header->xMin - 1 && w.xMin < next->xMin - 1 && w.yMin > header->yMax;
+            if (inColumn && w.text != QStringLiteral("Taufe") && w.text != QStringLiteral("Trauung"))
+                seen += w.text;
+        }
+    }
+    QCOMPARE(seen, QString(dienstart).remove(QLatin1Char(' ')));
+    // The service after it follows on the last page, and the total below everything.
+    const QList<Word> last = words(file, pages);
+    QStringList texts;
+    for (const Word &w : last)
+        texts << w.text;
+    for (const QString &t : {QStringLiteral("Trauung"), QStringLiteral("Zell"), QStringLiteral("01.06.2024")})
+        QVERIFY2(texts.contains(t), qPrintable(texts.join(QLatin1Char(' '))));
+    const auto gesamt =
+        std::find_if(last.begin(), last.end(), [](const Word &w) { return w.text == QStringLiteral("Gesamt:"); });
+    QVERIFY(gesamt != last.end());
+    for (const Word &w : last)
+        QVERIFY2(w.yMin >= gesamt->yMin - 1 || w.yMax <= gesamt->yMin + 1, qPrintable(w.text));
 }
 
 QTEST_MAIN(TstPdfDiensteListe)

@@ -163,6 +163,29 @@ QList<Wort> woerter(const QString &pfad, int seite)
     return out;
 }
 
+// The lines of one page as pdftotext -bbox-layout finds them: their words joined by blanks, and
+// the box around them in points.
+QList<Wort> zeilen(const QString &pfad, int seite)
+{
+    const QString html = QString::fromUtf8(poppler(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QString::number(seite),
+                                      QStringLiteral("-l"), QString::number(seite), pfad, QStringLiteral("-")}));
+    static const QRegularExpression zeile(
+        QStringLiteral(R"re(<line xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</line>)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wort(QStringLiteral(R"re(<word [^>]*>([^<]*)</word>)re"));
+    QList<Wort> out;
+    for (auto it = zeile.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QStringList text;
+        for (auto w = wort.globalMatch(m.captured(5)); w.hasNext();)
+            text.append(w.next().captured(1));
+        out.append({text.join(QLatin1Char(' ')), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
 // A page rendered at 144 dpi in grey, two pixels per point.
 QImage bild(const QString &pfad, int seite)
 {
@@ -566,6 +589,89 @@ private slots:
         QCOMPARE(ticked, 1);
     }
 
+    void sectionsFiveToEightAreSpacedAsOnThePrintedForm()
+    {
+        // The lines to write on of sections 5 and 6 follow their headings directly; 7 and 8 leave a
+        // gap below the heading. Each of the headings 6 to 8 has one gap above it.
+        const QStringList ueberschriften{QStringLiteral("5. Fortbildung"), QStringLiteral("6. Krankheit"),
+                                         QStringLiteral("7. Besondere Vereinbarungen mit der Kirchengemeinde"),
+                                         QStringLiteral("8. Mehrdauer Kasualien")};
+        QList<qreal> darueber;
+        QList<qreal> darunter;
+        for (int seite = 1; seite <= m_seiten.size() && darueber.isEmpty(); ++seite) {
+            const QList<Wort> z = zeilen(m_pfad, seite);
+            for (const QString &ueberschrift : ueberschriften) {
+                const auto it = std::find_if(z.cbegin(), z.cend(),
+                                             [&ueberschrift](const Wort &w) { return w.text == ueberschrift; });
+                if (it == z.cend() || it == z.cbegin() || it + 1 == z.cend())
+                    break;
+                darueber.append(it->box.top() - (it - 1)->box.bottom());
+                darunter.append((it + 1)->box.top() - it->box.bottom());
+            }
+            if (darueber.size() < ueberschriften.size())
+                darueber.clear();
+        }
+        QCOMPARE(darueber.size(), ueberschriften.size());
+        // Above 5 stands the kilometre row, whose lines are measured with the figure's face as well.
+        QVERIFY2(qAbs(darueber.at(1) - darueber.at(2)) < 0.1 && qAbs(darueber.at(2) - darueber.at(3)) < 0.1,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(darueber.at(1)).arg(darueber.at(2)).arg(darueber.at(3))));
+        QVERIFY2(qAbs(darunter.at(0) - darunter.at(1)) < 0.1, qPrintable(QString::number(darunter.at(1))));
+        QVERIFY2(qAbs(darunter.at(2) - darunter.at(0) - 12) < 0.1, qPrintable(QString::number(darunter.at(2))));
+    }
+
+    void aFormWithoutExtraTimeOrAgreementTakesTwoPages()
+    {
+        // Hainau: no extra time, no agreement. The signature block follows section 8 on the second page.
+        const int start = formularSeite(QStringLiteral("Hainau"));
+        QVERIFY(start >= 0);
+        QCOMPARE(m_seiten.size() - start, 2);
+        QVERIFY(m_seiten.last().contains(QString(80, QLatin1Char('_'))));
+        QCOMPARE(m_seiten.last().last(), QStringLiteral("Ort, Datum Unterschrift"));
+    }
+
+    void examBoxKeepsTwoPointsInsideItsRule()
+    {
+        const QImage img = bild(m_pfad, 1);
+        QVERIFY(!img.isNull());
+        const QList<Wort> w = woerter(m_pfad, 1);
+        const auto ohne =
+            std::find_if(w.cbegin(), w.cend(), [](const Wort &wort) { return wort.text == QLatin1String("ohne"); });
+        QVERIFY(ohne != w.cend());
+        // Along the middle of the first tick box, from the margin: the rule of the box, then the
+        // tick box's left side.
+        const int y = qRound((ohne->box.bottom() - 2.7 - 6.5) * 2);
+        QList<int> kanten;
+        bool dunkelVorher = false;
+        for (int x = 120; x < qRound(ohne->box.left() * 2); ++x) {
+            const bool istDunkel = qGray(img.pixel(x, y)) < 192;
+            if (istDunkel != dunkelVorher)
+                kanten.append(x);
+            dunkelVorher = istDunkel;
+        }
+        // Start and end of the rule, start of the tick box.
+        QVERIFY2(kanten.size() >= 3, qPrintable(QString::number(kanten.size())));
+        QCOMPARE(qRound(kanten.at(0) / 2.0), 63);
+        QVERIFY2(qAbs((kanten.at(2) - kanten.at(1)) / 2.0 - 2) <= 0.5,
+                 qPrintable(QString::number(kanten.at(2) - kanten.at(1))));
+    }
+
+    void extraTimeHeaderIsInTheRegularFace()
+    {
+        // "Datum" stands in the header at 10 points and below the signature lines at 8 points; in the
+        // same face its width grows with the size.
+        QList<qreal> breiten;
+        for (int seite = 1; seite <= m_seiten.size(); ++seite) {
+            for (const Wort &w : woerter(m_pfad, seite)) {
+                if (w.text == QLatin1String("Datum"))
+                    breiten.append(w.box.width());
+            }
+        }
+        std::sort(breiten.begin(), breiten.end());
+        QVERIFY(breiten.size() >= 2);
+        QVERIFY2(qAbs(breiten.last() - breiten.first() * 10 / 8) < 0.1,
+                 qPrintable(QStringLiteral("%1 %2").arg(breiten.first()).arg(breiten.last())));
+    }
+
     void emptyStreetLeavesARuleToWriteOn()
     {
         Laden l;
@@ -619,8 +725,31 @@ private slots:
         QCOMPARE(daten.size(), 1000);
         QVERIFY(daten.contains(start.toString(QStringLiteral("d.M.yyyy"))));
         QVERIFY(daten.contains(start.addDays(999).toString(QStringLiteral("d.M.yyyy"))));
-        for (int i = 2; i < s.size() - 1; ++i)
+        // The last page, too: the signatures do not stand alone, the last entry comes with them.
+        for (int i = 2; i < s.size(); ++i)
             QCOMPARE(s.at(i).first(), QStringLiteral("Datum Kasualien Mehrdauer"));
+        QCOMPARE(s.last().last(), QStringLiteral("Ort, Datum Unterschrift"));
+    }
+
+    void signaturesMoveOnWithAnEmptyExtraTimeList()
+    {
+        // A long agreement leaves no room for the signatures on the second page; section 8 without
+        // entries moves on with them rather than leaving them alone on the third.
+        Laden l;
+        l.musiker = benutzer(l.benutzerDao, weber());
+        QStringList vereinbarung;
+        for (int i = 1; i <= 6; ++i)
+            vereinbarung.append(QStringLiteral("Vereinbarung %1").arg(i));
+        const qint64 g = gemeinde(l.gemeindeDao, QStringLiteral("St. Jürgen"), QStringLiteral("12.5"), std::nullopt,
+                                  vereinbarung.join(QLatin1Char('\n')));
+        const qint64 a = entgelt(l.entgeltDao, QStringLiteral("A"), QStringLiteral("Hauptgottesdienst"), 3.0);
+        dienst(l.diensteDao, l.musiker, g, a, am(1, 7));
+        QTemporaryDir dir;
+        const QList<QStringList> s = seiten(l.pdf(l.daten()), dir);
+        QCOMPARE(s.size(), 3);
+        QVERIFY(s.at(1).contains(QStringLiteral("Vereinbarung 6")));
+        QCOMPARE(s.last().first(), QStringLiteral("8. Mehrdauer Kasualien"));
+        QVERIFY(s.last().contains(QString(80, QLatin1Char('_'))));
         QCOMPARE(s.last().last(), QStringLiteral("Ort, Datum Unterschrift"));
     }
 

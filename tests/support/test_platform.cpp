@@ -37,9 +37,11 @@ void MemoryPreferenceStore::setBool(const QString &key, bool value)
     values.insert(key, value);
 }
 
-std::optional<QString> ScriptedFileDialogs::saveFile(const QString &, const QString &suggestedName, const QString &,
-                                                     const QByteArray &bytes)
+std::optional<QString> ScriptedFileDialogs::saveFile(const QString &title, const QString &suggestedName,
+                                                     const QString &filter, const QByteArray &bytes)
 {
+    lastSaveTitle = title;
+    lastSaveFilter = filter;
     lastSuggestedName = suggestedName;
     lastSavedBytes = bytes;
     if (!nextSavePath)
@@ -50,9 +52,27 @@ std::optional<QString> ScriptedFileDialogs::saveFile(const QString &, const QStr
     return nextSavePath;
 }
 
-std::optional<QByteArray> ScriptedFileDialogs::openFile(const QString &, const QString &)
+std::optional<QByteArray> ScriptedFileDialogs::openFile(const QString &title, const QString &filter)
 {
+    lastOpenTitle = title;
+    lastOpenFilter = filter;
+    ++openCount;
+    if (failOpen)
+        throw std::runtime_error("Permission denied");
     return nextOpenBytes;
+}
+
+std::unique_ptr<QIODevice> ScriptedFileDialogs::openFileStream(const QString &title, const QString &filter)
+{
+    if (!nextOpenPath || failOpen)
+        return IFileDialogs::openFileStream(title, filter);
+    lastOpenTitle = title;
+    lastOpenFilter = filter;
+    ++openCount;
+    auto file = std::make_unique<QFile>(*nextOpenPath);
+    if (!file->open(QIODevice::ReadOnly))
+        throw std::runtime_error(file->errorString().toStdString());
+    return file;
 }
 
 bool RecordingPrintDialog::printPdf(const QByteArray &pdf, const PaintRoutine &paint, const QString &jobName)

@@ -53,11 +53,19 @@ public:
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName, const QString &filter,
                                     const QByteArray &bytes) override;
     std::optional<QByteArray> openFile(const QString &title, const QString &filter) override;
+    std::unique_ptr<QIODevice> openFileStream(const QString &title, const QString &filter) override;
 
     std::optional<QString> nextSavePath;      // none: the user cancels
     std::optional<QByteArray> nextOpenBytes;  // none: the user cancels
+    std::optional<QString> nextOpenPath;      // streams this file from disk (before nextOpenBytes)
+    bool failOpen = false;                    // the chosen file cannot be read
+    QString lastSaveTitle;
+    QString lastSaveFilter;
     QString lastSuggestedName;
     QByteArray lastSavedBytes;
+    QString lastOpenTitle;
+    QString lastOpenFilter;
+    int openCount = 0;
 };
 
 class RecordingPrintDialog : public IPrintDialog

@@ -14,6 +14,7 @@
 #include "help_texts.h"
 #include "providers/registry.h"
 #include "screens/ueber_mich_seite.h"
+#include "support/help_texts_as_written.h"
 #include "support/test_platform.h"
 #include "widgets/dialog_driver.h"
 #include "widgets/help_dialog.h"
@@ -97,8 +98,8 @@ void TestHelpAndAbout::helpDialog_showsTheTopicText_data()
 {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("expected");
-    for (const QString &topic : HelpTexts::topics())
-        QTest::newRow(qPrintable(topic)) << topic << HelpTexts::text(topic);
+    for (const auto &[topic, text] : helpTextsAsWritten())
+        QTest::newRow(qPrintable(topic)) << topic << text;
     QTest::newRow("unknown topic") << QStringLiteral("gibt_es_nicht") << QStringLiteral("Keine Hilfe verfügbar.");
     QTest::newRow("empty topic") << QString() << QStringLiteral("Keine Hilfe verfügbar.");
     QTest::newRow("topic differs in case") << QStringLiteral("Hauptseite") << QStringLiteral("Keine Hilfe verfügbar.");
@@ -114,6 +115,7 @@ void TestHelpAndAbout::helpDialog_showsTheTopicText()
     // Shown as it stands: no markup is interpreted.
     const auto *label = dialog.findChild<QLabel *>(QStringLiteral("helpText"));
     QVERIFY(label);
+    QCOMPARE(label->text(), expected);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 1);

@@ -70,6 +70,11 @@ qint64 EntgeltDao::insert(const Entgelt &e)
     return rowsOf(*this).insert(e);
 }
 
+bool EntgeltDao::insertAllOrNone(const QList<Entgelt> &entries)
+{
+    return rowsOf(*this).insertAll(entries);
+}
+
 int EntgeltDao::updateRecord(const Entgelt &e)
 {
     return rowsOf(*this).updateRecord(e);

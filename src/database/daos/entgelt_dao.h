@@ -16,6 +16,9 @@ public:
     QList<Entgelt> getAll();
     std::optional<Entgelt> getById(qint64 id);
     qint64 insert(const Entgelt &e);
+    // All entries in one transaction, in list order: true when every one is stored; on a failure
+    // (logged) none stays and the answer is false.
+    bool insertAllOrNone(const QList<Entgelt> &entries);
     int updateRecord(const Entgelt &e);
     // One transaction: marks (on) or unmarks the row and clears every other mark of its owner;
     // false when nothing changed (not in scope, or the store failed).

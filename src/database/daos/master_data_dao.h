@@ -109,20 +109,22 @@ public:
     // The key only when the record brings one; the row belongs to the current owner (none: no owner).
     qint64 insert(const Record &r)  // new key; fallback -1
     {
+        return dbGuard([&] { return insertRow(m_db.connection(), r); }, [] { return qint64(-1); });
+    }
+
+    // One transaction, in list order: every record is stored, or (on any failure) none. Fallback false.
+    bool insertAll(const QList<Record> &records)
+    {
         return dbGuard(
             [&] {
                 SQLite::Database &db = m_db.connection();
-                const std::optional<qint64> key = Traits::keyOf(r);
-                SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
-                int i = 1;
-                if (key)
-                    SqlValues::bind(q, i++, *key);
-                i = Traits::bindFields(q, i, r);
-                SqlValues::bind(q, i, m_ownerId);
-                q.exec();
-                return static_cast<qint64>(db.getLastInsertRowid());
+                SQLite::Transaction transaction(db);
+                for (const Record &r : records)
+                    insertRow(db, r);
+                transaction.commit();
+                return true;
             },
-            [] { return qint64(-1); });
+            [] { return false; });
     }
 
     int updateRecord(const Record &r)  // rows changed; fallback 0
@@ -249,6 +251,19 @@ public:
 
 private:
     static const MasterDataTable &table() { return Traits::table(); }
+
+    qint64 insertRow(SQLite::Database &db, const Record &r)
+    {
+        const std::optional<qint64> key = Traits::keyOf(r);
+        SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
+        int i = 1;
+        if (key)
+            SqlValues::bind(q, i++, *key);
+        i = Traits::bindFields(q, i, r);
+        SqlValues::bind(q, i, m_ownerId);
+        q.exec();
+        return static_cast<qint64>(db.getLastInsertRowid());
+    }
 
     // " WHERE owner_id = ?" when scoped, for statements without a condition of their own.
     QString ownerWhere() const { return m_ownerId ? QStringLiteral(" WHERE owner_id = ?") : QString(); }

@@ -24,15 +24,30 @@ std::optional<QString> QtFileDialogs::saveFile(const QString &title, const QStri
     return path;
 }
 
+QString QtFileDialogs::chooseFile(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title,
+                                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
+}
+
 std::optional<QByteArray> QtFileDialogs::openFile(const QString &title, const QString &filter)
 {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title,
-                                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                      filter);
+    const QString path = chooseFile(title, filter);
     if (path.isEmpty())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(file.errorString().toStdString());
     return file.readAll();
+}
+
+std::unique_ptr<QIODevice> QtFileDialogs::openFileStream(const QString &title, const QString &filter)
+{
+    const QString path = chooseFile(title, filter);
+    if (path.isEmpty())
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw std::runtime_error(file->errorString().toStdString());
+    return file;
 }

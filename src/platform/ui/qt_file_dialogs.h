@@ -10,4 +10,9 @@ public:
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName, const QString &filter,
                                     const QByteArray &bytes) override;
     std::optional<QByteArray> openFile(const QString &title, const QString &filter) override;
+    // Reads straight from the file, so that a large one is never held in memory as a whole.
+    std::unique_ptr<QIODevice> openFileStream(const QString &title, const QString &filter) override;
+
+private:
+    static QString chooseFile(const QString &title, const QString &filter);
 };

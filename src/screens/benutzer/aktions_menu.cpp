@@ -1,6 +1,10 @@
 #include "screens/benutzer/aktions_menu.h"
 
-#include "screens/benutzer/aktions_menu_style.h"
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+
 #include "widgets/icons.h"
 #include "widgets/theme_colors.h"
 
@@ -11,8 +15,6 @@ const char *const kDestructiveProperty = "destructive";
 AktionsMenu::AktionsMenu(QWidget *parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("aktionsMenu"));
-    // Not owned: the one instance serves every menu (see AktionsMenuStyle).
-    setStyle(AktionsMenuStyle::instance());
 }
 
 QAction *AktionsMenu::addEntry(const QString &text, const QString &value, const QString &iconName, bool destructive)
@@ -32,4 +34,35 @@ QAction *AktionsMenu::addEntry(const QString &text, const QString &value, const 
 bool AktionsMenu::isDestructive(const QAction *action)
 {
     return action && action->property(kDestructiveProperty).toBool();
+}
+
+void AktionsMenu::paintEvent(QPaintEvent *event)
+{
+    QMenu::paintEvent(event);
+    // The program's style sheet draws the text of every entry in its one text colour, whatever the
+    // palette says. A destructive entry is therefore drawn once more on its own, tinted as a whole
+    // (text and symbol) in the destructive colour, and laid over the menu's surface. The highlighted
+    // entry keeps the highlight's colours.
+    const ThemeColors &colors = ThemeColors::current();
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    for (QAction *action : actions()) {
+        const QRect rect = actionGeometry(action);
+        if (!isDestructive(action) || action == activeAction() || !event->rect().intersects(rect))
+            continue;
+        QImage entry(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        entry.setDevicePixelRatio(ratio);
+        entry.fill(Qt::transparent);
+        {
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, action);
+            option.rect = QRect(QPoint(0, 0), rect.size());
+            QPainter tint(&entry);
+            style()->drawControl(QStyle::CE_MenuItem, &option, &tint, this);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(option.rect, colors.destructive);
+        }
+        painter.fillRect(rect, colors.surface);
+        painter.drawImage(rect.topLeft(), entry);
+    }
 }

@@ -14,4 +14,7 @@ public:
     QAction *addEntry(const QString &text, const QString &value, const QString &iconName, bool destructive);
 
     static bool isDestructive(const QAction *action);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

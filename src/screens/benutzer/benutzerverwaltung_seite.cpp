@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/navigator.h"
+#include "core/current_failure.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/benutzer/benutzer_card.h"
@@ -29,13 +30,7 @@ const QString kHomeRoute = QStringLiteral("/home");
 // The message for a failure that is being handled (call only inside a catch block).
 QString currentFailure()
 {
-    try {
-        throw;
-    } catch (const std::exception &e) {
-        return QStringLiteral("Fehler: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Fehler: Unbekannter Fehler");
-    }
+    return QStringLiteral("Fehler: ") + currentFailureText();
 }
 
 }  // namespace

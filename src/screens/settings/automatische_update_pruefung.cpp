@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "app/navigator.h"
 #include "core/future_watch.h"
 #include "database/tables.h"
 #include "screens/settings/update_dialog.h"
@@ -26,8 +27,13 @@ void AutomatischeUpdatePruefung::start(ScreenContext context, QWidget *screen, c
                                 : Tables::defaultUpdateUrl();
 
     const QPointer<SnackBarHost> snackBar(&context.snackBar);
+    Navigator *navigator = &context.navigator;
     whenFinished(UpdateService::checkForUpdate(address, options), screen,
-                 [snackBar](const std::optional<UpdateInfo> &offer) {
+                 [snackBar, navigator, screen](const std::optional<UpdateInfo> &offer) {
+                     // A closed main screen lives on until the event loop deletes it: it
+                     // announces nothing any more.
+                     if (!navigator->contains(screen))
+                         return;
                      if (!offer || !snackBar || !UpdateService::isNewerThanCurrent(*offer))
                          return;
                      // The main screen initialises itself after every return from another screen:

@@ -16,9 +16,9 @@ SetupGemeindePage::SetupGemeindePage(QWidget *parent)
     m_strasse = addField(QStringLiteral("Straße"), false);
     m_arbeitgebernummer = addField(QStringLiteral("Arbeitgebernummer"), true);
     m_personalnummer = addField(QStringLiteral("Personalnummer"), true);
-    // Kilometres stay text as typed ("7,5"); the filter only keeps letters out.
+    // Kilometres are text kept exactly as typed ("7,5", "ca. 12"): a number keyboard, but no filter.
     m_km = addField(QStringLiteral("Entfernungskilometer"), true);
-    SetupInputFilters::decimal(m_km->lineEdit());
+    m_km->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_telefon = addField(QStringLiteral("Telefon"), true);
     m_telefon->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_email = addField(QStringLiteral("E-Mail"), true);

@@ -412,24 +412,9 @@ void SetupWizardSeite::submitGemeinde()
 void SetupWizardSeite::importEntgelte()
 {
     EntgeltDao &dao = m_ctx.registry.entgeltDaoProvider();
-    const int expected = int(predefinedEntgelte().size());
-    const int before = dao.count();
-    try {
-        addEntgelltList(dao);
-    } catch (const std::exception &e) {
-        qWarning() << "Entgelttabelle nicht importiert:" << e.what();
-    }
-    // The import absorbs failed inserts; what reached the table tells whether it worked.
-    const int added = dao.count() - before;
-    if (added <= 0) {
-        IEntgeltRepository &repository = m_ctx.registry.entgeltRepositoryProvider();
-        for (const Entgelt &e : fallbackEntgelte()) {
-            if (repository.insert(e) < 0) {
-                m_ctx.snackBar.showError(kSaveFailed);
-                return;
-            }
-        }
-    } else if (added < expected) {
+    // Each table is stored all or nothing, so a second press never stores an entry twice: the
+    // ready-made table, else the short one; only if neither can be stored does the page stay.
+    if (!addEntgelltListAllOrNone(dao) && !dao.insertAllOrNone(fallbackEntgelte())) {
         m_ctx.snackBar.showError(kSaveFailed);
         return;
     }

@@ -24,6 +24,7 @@ public:
     virtual void paintRepeated(QPainter &painter, const PdfCanvas &canvas, QPointF topLeft) const {}
 
     // A heading: the flow moves it to the next page unless the start of what follows fits below it.
+    // A block of several pieces moves only its last piece on with what follows.
     bool keepWithNext() const { return m_keepWithNext; }
     void setKeepWithNext(bool keep) { m_keepWithNext = keep; }
     // Space that is not needed at the top of a page (a gap between blocks).

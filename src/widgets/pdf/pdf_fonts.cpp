@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 #include <mutex>
 
@@ -23,7 +24,14 @@ void PdfFonts::ensureLoaded()
     static std::once_flag once;
     std::call_once(once, [] {
         for (const char *face : kFaces) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+            // Registered from the bytes where they lie in the program: given the resource's path, the
+            // font database and then the font engine would each read their own copy of the face.
+            const QResource resource(QString::fromLatin1(face));
+            const QByteArray data =
+                resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+                    : resource.uncompressedData();
+            const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
             if (id < 0) {
                 qWarning() << "Schrift nicht gefunden:" << face;
                 continue;

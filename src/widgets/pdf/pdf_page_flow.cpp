@@ -53,14 +53,15 @@ void PdfPageFlow::newPage()
 
 qreal PdfPageFlow::followingStart(std::size_t next) const
 {
-    // The gaps and headings that follow, and the first piece of the content after them.
+    // The gaps and headings that follow (and blocks of one piece kept with what follows them), and
+    // the first piece of the content after them.
     qreal height = 0;
     for (std::size_t i = next; i < m_blocks.size(); ++i) {
         const PdfBlock *block = m_blocks[i].get();
         if (!block)
             break;
         const QList<qreal> &heights = m_heights[i];
-        if (block->droppedAtPageTop() || block->keepWithNext()) {
+        if (block->droppedAtPageTop() || (block->keepWithNext() && heights.size() == 1)) {
             height += sum(heights);
             continue;
         }
@@ -108,10 +109,11 @@ void PdfPageFlow::finish()
             m_y = qMin(m_y + sum(heights), bottom + kTolerance);
             continue;
         }
-        if (block->keepWithNext() && !atPageTop() && m_y + sum(heights) + followingStart(i + 1) > bottom + kTolerance)
-            newPage();
-        for (int p = 0; p < heights.size(); ++p) {
-            if (m_y + heights[p] > bottom + kTolerance && !atPageTop()) {
+        const int last = static_cast<int>(heights.size()) - 1;
+        for (int p = 0; p <= last; ++p) {
+            // The last piece of a block kept with what follows (all of a heading) moves on with it.
+            const qreal needed = heights[p] + (block->keepWithNext() && p == last ? followingStart(i + 1) : 0);
+            if (m_y + needed > bottom + kTolerance && !atPageTop()) {
                 newPage();
                 if (p > 0 && block->repeatedHeight() > 0) {
                     paint(*block, p, true);

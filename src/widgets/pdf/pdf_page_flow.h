@@ -12,8 +12,9 @@ class QPainter;
 
 // Lays blocks out from top to bottom over as many pages as they need, on any paged device (a
 // QPdfWriter, a QPrinter) with an active painter. Every length is in points. A piece of a block that
-// does not fit below what is already on the page starts a new page; a heading moves on with the start
-// of what follows it; gaps are left out at the top of a page.
+// does not fit below what is already on the page starts a new page; a heading (the last piece of a
+// block kept with what follows) moves on with the start of what follows it; gaps are left out at the
+// top of a page.
 class PdfPageFlow
 {
 public:

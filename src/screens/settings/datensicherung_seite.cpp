@@ -1,0 +1,262 @@
+#include "screens/settings/datensicherung_seite.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+
+#include "app/navigator.h"
+#include "core/current_failure.h"
+#include "core/future_watch.h"
+#include "providers/auth_notifier.h"
+#include "providers/registry.h"
+#include "screens/settings/daten_importieren_dialog.h"
+#include "services/backup_service.h"
+#include "widgets/busy_button.h"
+#include "widgets/help_dialog.h"
+#include "widgets/icons.h"
+#include "widgets/progress_ring.h"
+#include "widgets/screen_scaffold.h"
+#include "widgets/snack_bar_host.h"
+#include "widgets/theme_colors.h"
+#include "widgets/title_bar.h"
+
+namespace {
+
+// The orange of the import button, with white text in both themes.
+const QColor kImportOrange(0xE6, 0x51, 0x00);
+
+}  // namespace
+
+// The outcome of the first reading of a chosen file.
+struct DatensicherungSeite::Check
+{
+    std::optional<BackupService::FileCheck> file;
+    QString error;
+};
+
+DatensicherungSeite::DatensicherungSeite(ScreenContext context, QWidget *parent) : QWidget(parent), m_ctx(context)
+{
+    setObjectName(QStringLiteral("screen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The body uses the whole width of the window.
+    m_scaffold = new ScreenScaffold(kTitle, this, QWIDGETSIZE_MAX);
+    outer->addWidget(m_scaffold);
+
+    TitleBar *bar = m_scaffold->titleBar();
+    bar->setBackVisible(true);
+    connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
+    m_helpButton = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
+    m_helpButton->setObjectName(QStringLiteral("helpButton"));
+    connect(m_helpButton, &QToolButton::clicked, this, [this] { HelpDialog::show(this, kHelpTopic); });
+
+    QVBoxLayout *col = m_scaffold->content();
+    col->setSpacing(16);
+    m_intro = new QLabel(
+        QStringLiteral("Exportieren Sie Ihre Daten als JSON-Datei oder stellen Sie sie aus einem Backup wieder her."),
+        this);
+    m_intro->setObjectName(QStringLiteral("datensicherungIntro"));
+    m_intro->setTextFormat(Qt::PlainText);
+    m_intro->setWordWrap(true);
+    m_intro->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    col->addWidget(m_intro);
+    col->addSpacing(8);
+
+    m_exportButton = new BusyButton(QStringLiteral("Daten exportieren"), this);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportButton->setBusyText(QStringLiteral("Exportiere…"));
+    connect(m_exportButton, &QPushButton::clicked, this, &DatensicherungSeite::exportieren);
+    col->addWidget(m_exportButton);
+
+    m_importButton = new BusyButton(QStringLiteral("Daten importieren"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setBusyText(QStringLiteral("Importiere…"));
+    connect(m_importButton, &QPushButton::clicked, this, &DatensicherungSeite::importieren);
+    col->addWidget(m_importButton);
+    col->addStretch(1);
+
+    for (BusyButton *button : {m_exportButton, m_importButton}) {
+        button->setIconSize(QSize(24, 24));
+        button->setMinimumHeight(56);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(true);  // Enter works like Space
+    }
+    refreshStyle();
+    setFocusProxy(m_exportButton);
+}
+
+void DatensicherungSeite::changeEvent(QEvent *event)
+{
+    // Icons and the import button are drawn for one theme; after a change they follow the new one.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && !m_styleRefreshPending) {
+        m_styleRefreshPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_styleRefreshPending = false;
+            refreshStyle();
+        });
+    }
+    QWidget::changeEvent(event);
+}
+
+void DatensicherungSeite::refreshStyle()
+{
+    const ThemeColors &c = ThemeColors::current();
+    m_exportButton->setIdleIcon(Icons::icon(QStringLiteral("download"), c.primary));
+    m_importButton->setIdleIcon(Icons::icon(QStringLiteral("upload"), QColor(Qt::white)));
+    const QString large = QStringLiteral("font-size: 13pt; padding: 12px 24px; border-radius: 24px; outline: none;");
+    m_exportButton->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(large));
+    QColor dimmed = kImportOrange;
+    dimmed.setAlphaF(0.55);
+    m_importButton->setStyleSheet(
+        QStringLiteral("QPushButton { %1 background: %2; color: #FFFFFF; border-color: transparent; }"
+                       "QPushButton:hover { background: %3; }"
+                       "QPushButton:focus { border-color: %4; }"
+                       "QPushButton:disabled { background: %5; color: #FFFFFF; }")
+            .arg(large, kImportOrange.name(), kImportOrange.darker(110).name(), c.text.name(),
+                 dimmed.name(QColor::HexArgb)));
+    // The circle on the orange button is white like its text.
+    m_importButton->ring()->setColor(Qt::white);
+}
+
+bool DatensicherungSeite::isShown() const
+{
+    return m_ctx.navigator.contains(this);
+}
+
+void DatensicherungSeite::setExporting(bool running)
+{
+    m_exporting = running;
+    m_exportButton->setBusy(running);
+}
+
+void DatensicherungSeite::setImporting(bool running)
+{
+    m_importing = running;
+    m_importButton->setBusy(running);
+}
+
+void DatensicherungSeite::exportieren()
+{
+    if (m_exporting)
+        return;
+    setExporting(true);
+    // The busy button is drawn before the database is read.
+    QTimer::singleShot(0, this, &DatensicherungSeite::runExport);
+}
+
+void DatensicherungSeite::runExport()
+{
+    const QPointer<DatensicherungSeite> self(this);
+    try {
+        BackupService service(m_ctx.registry.appDatabaseProvider(), m_ctx.registry.authStateProvider().state().user);
+        const QByteArray bytes = service.exportToJson();
+        const QString name = BackupService::proposedFileName(QDateTime::currentDateTime());
+        IFileDialogs *dialogs = m_ctx.registry.platform().fileDialogs;
+        if (!dialogs)
+            throw std::runtime_error("Kein Dateidialog verfügbar");
+        const std::optional<QString> path =
+            dialogs->saveFile(QStringLiteral("Backup speichern"), name, QStringLiteral("JSON-Datei (*.json)"), bytes);
+        // The dialog ran its own event loop: the screen may have closed meanwhile.
+        if (self && isShown() && path)
+            m_ctx.snackBar.showMessage(QStringLiteral("Backup gespeichert: ") + *path);
+    } catch (...) {
+        const QString failure = currentFailureText();
+        if (self && isShown())
+            m_ctx.snackBar.showError(QStringLiteral("Export fehlgeschlagen: ") + failure);
+    }
+    if (self)
+        setExporting(false);
+}
+
+void DatensicherungSeite::importieren()
+{
+    if (m_importing)
+        return;
+    const bool admin = m_ctx.registry.authStateProvider().state().isAdmin();
+    const QPointer<DatensicherungSeite> self(this);
+    const QPointer<DatenImportierenDialog> dialog = new DatenImportierenDialog(admin, this);
+    const int answer = dialog->exec();
+    if (!self || !dialog)
+        return;
+    delete dialog;
+    if (answer != QDialog::Accepted || !isShown())
+        return;
+
+    setImporting(true);
+    // Deleted on the thread it belongs to, whichever of screen and check lets go of it last.
+    std::shared_ptr<QIODevice> file;
+    try {
+        IFileDialogs *dialogs = m_ctx.registry.platform().fileDialogs;
+        if (!dialogs)
+            throw std::runtime_error("Kein Dateidialog verfügbar");
+        std::unique_ptr<QIODevice> chosen =
+            dialogs->openFileStream(QStringLiteral("Backup-Datei auswählen"), QString());
+        if (chosen)
+            file = std::shared_ptr<QIODevice>(chosen.release(), [](QIODevice *device) { device->deleteLater(); });
+    } catch (...) {
+        if (self && isShown())
+            failImport(BackupService::kEmptyFile);
+        return;
+    }
+    if (!self)
+        return;
+    if (!file || !isShown()) {
+        setImporting(false);  // cancelled: no message
+        return;
+    }
+    if (file->size() == 0) {
+        failImport(BackupService::kEmptyFile);
+        return;
+    }
+    checkInBackground(file);
+}
+
+void DatensicherungSeite::checkInBackground(const std::shared_ptr<QIODevice> &file)
+{
+    // The first reading touches no database: a large file is read through on a worker while the
+    // window stays responsive.
+    QFuture<Check> future = QtConcurrent::run([file]() -> Check {
+        Check result;
+        try {
+            result.file = BackupService::checkFile(*file);
+        } catch (...) {
+            result.error = currentFailureText();
+        }
+        return result;
+    });
+    whenFinished(future, this, [this, file](const Check &check) { restore(file, check); });
+}
+
+void DatensicherungSeite::restore(const std::shared_ptr<QIODevice> &file, const Check &check)
+{
+    if (!isShown())
+        return;
+    if (!check.file) {
+        failImport(check.error);
+        return;
+    }
+    try {
+        // The owner follows the sign-in at this moment, as the service is made for this import only.
+        BackupService service(m_ctx.registry.appDatabaseProvider(), m_ctx.registry.authStateProvider().state().user);
+        service.importFromJson(*file, *check.file);
+    } catch (...) {
+        failImport(currentFailureText());
+        return;
+    }
+    setImporting(false);
+    m_ctx.snackBar.showMessage(QStringLiteral("Backup erfolgreich wiederhergestellt."));
+    // Every screen is built again from the home route and reads the restored data.
+    m_ctx.navigator.pushNamedAndRemoveAll(Navigator::kHomeRoute);
+}
+
+void DatensicherungSeite::failImport(const QString &message)
+{
+    m_ctx.snackBar.showError(QStringLiteral("Import fehlgeschlagen: ") + message);
+    setImporting(false);
+}
