@@ -22,6 +22,7 @@
 #include "services/pdf_service.h"
 #include "widgets/busy_button.h"
 #include "widgets/export_auswahl.h"
+#include "widgets/export_seite.h"
 #include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/pdf/pdf_fonts.h"
@@ -138,13 +139,10 @@ PdfQuellfurtExport::PdfQuellfurtExport(ScreenContext context, QWidget *parent) :
     hinweis->setObjectName(QStringLiteral("hinweis"));
     form->addWidget(hinweis);
     new WarnFarbe(hinweis, hinweis, nullptr);
-    m_export = new BusyButton(kExportieren, m_formPage);
+    // The same button as on the workbook screens, across the column.
+    m_export = ExportSeite::neuerExportButton(m_formPage);
     m_export->setObjectName(QStringLiteral("datenExportieren"));
-    // The same button as on the workbook screens: across the column, in the primary colour.
-    m_export->setProperty("role", QStringLiteral("primary"));
-    m_export->setMinimumHeight(44);
     m_export->setAccessibleName(kExportieren);
-    m_export->setAutoDefault(true);
     connect(m_export, &QPushButton::clicked, this, &PdfQuellfurtExport::exportieren);
     form->addWidget(m_export);
     form->addStretch(1);

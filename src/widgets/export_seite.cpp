@@ -54,15 +54,21 @@ ExportSeite::ExportSeite(ScreenContext context, const QString &titel, const QStr
     m_zusatz = new QVBoxLayout;
     m_zusatz->setContentsMargins(0, 0, 0, 0);
     inhalt->addLayout(m_zusatz);
-    m_export = new BusyButton(QStringLiteral("Daten exportieren"), m_inhalt);
+    m_export = neuerExportButton(m_inhalt);
     m_export->setObjectName(QStringLiteral("exportButton"));
-    m_export->setProperty("role", QStringLiteral("primary"));
-    m_export->setAutoDefault(true);
-    m_export->setMinimumHeight(44);
     inhalt->addWidget(m_export);
     connect(m_export, &QPushButton::clicked, this, &ExportSeite::exportStarten);
     m_scaffold->content()->addWidget(m_inhalt);
     m_scaffold->content()->addStretch(1);
+}
+
+BusyButton *ExportSeite::neuerExportButton(QWidget *parent)
+{
+    auto *button = new BusyButton(QStringLiteral("Daten exportieren"), parent);
+    button->setProperty("role", QStringLiteral("save"));
+    button->setAutoDefault(true);
+    button->setMinimumHeight(44);
+    return button;
 }
 
 void ExportSeite::setLeerseite(QWidget *leer)

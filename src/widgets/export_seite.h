@@ -25,6 +25,10 @@ public:
     BusyButton *exportButton() const { return m_export; }
     ScreenScaffold *scaffold() const { return m_scaffold; }
     bool isBusy() const { return m_busy; }
+    // "Daten exportieren" as every export screen has it: green as every button that saves, set
+    // across the column by the caller's layout.
+    static BusyButton *neuerExportButton(QWidget *parent);
+
     // The button: checks the choice ("Es wurde kein Dienstgeber ausgewählt.", "Zeitraum ist
     // ungültig !!") and starts the export.
     void exportStarten();

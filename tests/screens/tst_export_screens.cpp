@@ -16,6 +16,7 @@
 #include "models/dienst.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
+#include "providers/theme_mode.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
@@ -280,6 +281,37 @@ private slots:
                     QVERIFY(!text.contains(QStringLiteral("gespeichert")));
                 break;
         }
+    }
+
+    // The three export screens end in the same button: green as every button that saves, across
+    // the column of the selection.
+    void einheitlicherExportKnopf_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<ThemeMode>("thema");
+        for (const ThemeMode thema : {ThemeMode::Light, ThemeMode::Dark}) {
+            const char *name = thema == ThemeMode::Dark ? "dark" : "light";
+            QTest::addRow("list workbook, %s", name) << QStringLiteral("/goto_excelexport") << thema;
+            QTest::addRow("remuneration workbook, %s", name) << QStringLiteral("/excel_verguetung") << thema;
+            QTest::addRow("office form, %s", name) << QStringLiteral("/goto_pdf_quellfurt_export") << thema;
+        }
+    }
+
+    void einheitlicherExportKnopf()
+    {
+        QFETCH(QString, route);
+        QFETCH(ThemeMode, thema);
+        stammdaten();
+        registry().themeModeProvider().update(thema);
+        QWidget *seite = m_f->navigator().pushNamed(route);
+        auto *auswahl = seite->findChild<ExportAuswahl *>();
+        BusyButton *knopf = seite->findChild<BusyButton *>();
+        QTRY_VERIFY(auswahl->isVisible() && knopf->isVisible());
+        QCOMPARE(knopf->text(), QStringLiteral("Daten exportieren"));
+        QCOMPARE(knopf->width(), auswahl->width());
+        // Left of the label, away from the rounded ends: the button's own colour.
+        const QImage bild = knopf->grab().toImage();
+        QCOMPARE(bild.pixelColor(bild.width() / 8, bild.height() / 2).rgb(), ThemeColors::current().save.rgb());
     }
 
     // Every control a screen reader reaches carries a name.
