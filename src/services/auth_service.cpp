@@ -1,13 +1,12 @@
 #include "services/auth_service.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <stdexcept>
+
+#include "services/krypto_api.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ bool constantTimeEquals(const QString &a, const QString &b)
     const QByteArray y = b.toUtf8();
     if (x.size() != y.size())
         return false;
-    return CRYPTO_memcmp(x.constData(), y.constData(), static_cast<size_t>(x.size())) == 0;
+    return KryptoApi::get().CRYPTO_memcmp(x.constData(), y.constData(), static_cast<size_t>(x.size())) == 0;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ bool constantTimeEquals(const QString &a, const QString &b)
 QString AuthService::generateSalt()
 {
     QByteArray bytes(kSaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), kSaltBytes) != 1)
+    if (KryptoApi::get().RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), kSaltBytes) != 1)
         throw std::runtime_error("Kein sicherer Zufall für den Salt verfügbar");
     return QString::fromLatin1(bytes.toBase64());
 }
@@ -60,9 +59,9 @@ QByteArray AuthService::pbkdf2(int iterations, const QByteArray &password, const
 {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     // PKCS5_PBKDF2_HMAC runs without the lower bounds of the FIPS mode, so short salts and one round work.
-    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+    const int ok = KryptoApi::get().PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
                                      reinterpret_cast<const unsigned char *>(salt.constData()),
-                                     static_cast<int>(salt.size()), std::max(1, iterations), EVP_sha512(), kKeyBytes,
+                                     static_cast<int>(salt.size()), std::max(1, iterations), KryptoApi::get().EVP_sha512(), kKeyBytes,
                                      reinterpret_cast<unsigned char *>(key.data()));
     if (ok != 1)
         throw std::runtime_error("Schlüsselableitung (PBKDF2) fehlgeschlagen");

@@ -1,6 +1,5 @@
 #include "services/excel_export_workbook.h"
 
-#include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +13,7 @@
 
 #include "services/excel_formate.h"
 #include "services/sheet_names.h"
+#include "services/xlsxwriter_api.h"
 #include "services/zahl_text.h"
 
 namespace {
@@ -46,7 +46,7 @@ private:
 
 [[noreturn]] void fehler(const QString &was, lxw_error code)
 {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(was, QString::fromUtf8(lxw_strerror(code))).toStdString());
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(was, QString::fromUtf8(XlsxwriterApi::get().lxw_strerror(code))).toStdString());
 }
 
 void pruefe(lxw_error code, const char *was)
@@ -77,11 +77,11 @@ public:
         if (wert.isEmpty() && !format)
             return;
         const QByteArray utf8 = wert.toUtf8();
-        pruefe(worksheet_write_string(m_ws, zeile - 1, spalte - 1, utf8.constData(), format), "Text");
+        pruefe(XlsxwriterApi::get().worksheet_write_string(m_ws, zeile - 1, spalte - 1, utf8.constData(), format), "Text");
     }
     void zahl(int zeile, int spalte, double wert, lxw_format *format = nullptr)
     {
-        pruefe(worksheet_write_number(m_ws, zeile - 1, spalte - 1, wert, format), "Zahl");
+        pruefe(XlsxwriterApi::get().worksheet_write_number(m_ws, zeile - 1, spalte - 1, wert, format), "Zahl");
     }
     void datum(int zeile, int spalte, const QDate &tag, lxw_format *format)
     {
@@ -89,23 +89,23 @@ public:
         wert.year = tag.year();
         wert.month = tag.month();
         wert.day = tag.day();
-        pruefe(worksheet_write_datetime(m_ws, zeile - 1, spalte - 1, &wert, format), "Datum");
+        pruefe(XlsxwriterApi::get().worksheet_write_datetime(m_ws, zeile - 1, spalte - 1, &wert, format), "Datum");
     }
     void formel(int zeile, int spalte, const QString &formel, double ergebnis, lxw_format *format)
     {
         const QByteArray utf8 = formel.toUtf8();
-        pruefe(worksheet_write_formula_num(m_ws, zeile - 1, spalte - 1, utf8.constData(), format, ergebnis), "Formel");
+        pruefe(XlsxwriterApi::get().worksheet_write_formula_num(m_ws, zeile - 1, spalte - 1, utf8.constData(), format, ergebnis), "Formel");
     }
     void verbinden(int vonZeile, int vonSpalte, int bisZeile, int bisSpalte, const QString &wert, lxw_format *format)
     {
         const QByteArray utf8 = wert.toUtf8();
-        pruefe(worksheet_merge_range(m_ws, vonZeile - 1, vonSpalte - 1, bisZeile - 1, bisSpalte - 1, utf8.constData(),
+        pruefe(XlsxwriterApi::get().worksheet_merge_range(m_ws, vonZeile - 1, vonSpalte - 1, bisZeile - 1, bisSpalte - 1, utf8.constData(),
                                      format),
                "Zellen verbinden");
     }
     void breite(int spalte, double zeichen)
     {
-        pruefe(worksheet_set_column(m_ws, spalte - 1, spalte - 1, zeichen, nullptr), "Spaltenbreite");
+        pruefe(XlsxwriterApi::get().worksheet_set_column(m_ws, spalte - 1, spalte - 1, zeichen, nullptr), "Spaltenbreite");
     }
 
 private:
@@ -203,9 +203,9 @@ void schreibeBlatt(lxw_worksheet *ws, const Formate &f, const ExcelExportWorkboo
                 f.adresse);
 
     // A4 portrait, one page wide.
-    worksheet_set_paper(ws, 9);
-    worksheet_set_portrait(ws);
-    worksheet_fit_to_pages(ws, 1, 0);
+    XlsxwriterApi::get().worksheet_set_paper(ws, 9);
+    XlsxwriterApi::get().worksheet_set_portrait(ws);
+    XlsxwriterApi::get().worksheet_fit_to_pages(ws, 1, 0);
 }
 
 }  // namespace
@@ -241,42 +241,42 @@ QByteArray ExcelExportWorkbook::build(const Kopf &kopf, const QList<Blatt> &blae
     const CNumerik numerik;
     lxw_workbook_options optionen{};
     optionen.tmpdir = tmp8.data();
-    lxw_workbook *wb = workbook_new_opt(pfad8.constData(), &optionen);
+    lxw_workbook *wb = XlsxwriterApi::get().workbook_new_opt(pfad8.constData(), &optionen);
     if (!wb)
         throw std::runtime_error("Arbeitsmappe kann nicht angelegt werden.");
     try {
         Formate f{};
-        f.grau = workbook_add_format(wb);
-        format_set_bg_color(f.grau, 0xC0C0C0);
-        f.grauMitte = workbook_add_format(wb);
-        format_set_bg_color(f.grauMitte, 0xC0C0C0);
-        format_set_align(f.grauMitte, LXW_ALIGN_CENTER);
-        f.stunden = workbook_add_format(wb);
-        format_set_num_format(f.stunden, ExcelFormate::kStunden);
-        f.euro = workbook_add_format(wb);
-        format_set_num_format(f.euro, ExcelFormate::kEuro);
-        f.datum = workbook_add_format(wb);
-        format_set_num_format(f.datum, ExcelFormate::kDatum);
-        f.adresse = workbook_add_format(wb);
-        format_set_text_wrap(f.adresse);
-        format_set_align(f.adresse, LXW_ALIGN_VERTICAL_TOP);
+        f.grau = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_bg_color(f.grau, 0xC0C0C0);
+        f.grauMitte = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_bg_color(f.grauMitte, 0xC0C0C0);
+        XlsxwriterApi::get().format_set_align(f.grauMitte, LXW_ALIGN_CENTER);
+        f.stunden = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_num_format(f.stunden, ExcelFormate::kStunden);
+        f.euro = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_num_format(f.euro, ExcelFormate::kEuro);
+        f.datum = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_num_format(f.datum, ExcelFormate::kDatum);
+        f.adresse = XlsxwriterApi::get().workbook_add_format(wb);
+        XlsxwriterApi::get().format_set_text_wrap(f.adresse);
+        XlsxwriterApi::get().format_set_align(f.adresse, LXW_ALIGN_VERTICAL_TOP);
 
         QStringList namen;
         for (const Blatt &blatt : blaetter) {
             const QString name =
                 SheetNames::eindeutig(SheetNames::listenblatt(blatt.gemeindeName, blatt.nummer), namen);
             namen << name;
-            lxw_worksheet *ws = workbook_add_worksheet(wb, name.toUtf8().constData());
+            lxw_worksheet *ws = XlsxwriterApi::get().workbook_add_worksheet(wb, name.toUtf8().constData());
             if (!ws)
                 throw std::runtime_error(
                     QStringLiteral("Blatt „%1“ kann nicht angelegt werden.").arg(name).toStdString());
             schreibeBlatt(ws, f, kopf, blatt);
         }
     } catch (...) {
-        workbook_close(wb);
+        XlsxwriterApi::get().workbook_close(wb);
         throw;
     }
-    pruefe(workbook_close(wb), "Arbeitsmappe speichern");
+    pruefe(XlsxwriterApi::get().workbook_close(wb), "Arbeitsmappe speichern");
 
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))

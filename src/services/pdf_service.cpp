@@ -10,17 +10,12 @@
 #include <exception>
 #include <stdexcept>
 
-// qpdf's own pointers are std::shared_ptr; no transition from its old PointerHolder is needed.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
+#include "core/bibliothek.h"
 #include "database/daos/dienste_dao.h"
 #include "database/daos/entgelt_dao.h"
 #include "models/date_number.h"
 #include "platform/core/i_file_dialogs.h"
+#include "services/pdf_info_modul.h"
 #include "vars_und_consts.h"
 #include "widgets/pdf/pdf_bausteine.h"
 #include "widgets/pdf/pdf_fonts.h"
@@ -531,33 +526,23 @@ QByteArray PdfService::xmpMetadaten(const QString &autor)
 
 QByteArray PdfService::infoSetzen(const QByteArray &pdf, const QString &autor)
 {
-    // Qt's writer sets title and creator only; author and producer go into the Info dictionary here.
-    QPDF dokument;
-    dokument.setSuppressWarnings(true);
-    dokument.processMemoryFile("vestra_dienst.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
-    QPDFObjectHandle trailer = dokument.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = dokument.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    if (!autor.isEmpty())
-        info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(ohneSteuerzeichen(autor).toStdString()));
-    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(hersteller().toStdString()));
-
-    // A4 exactly: 595.2756 x 841.8898 points.
-    for (QPDFPageObjectHelper &seite : QPDFPageDocumentHelper(dokument).getAllPages()) {
-        seite.getObjectHandle().replaceKey(
-            "/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                             QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-                             QPDFObjectHandle::newReal(kSeitenBreite, 4), QPDFObjectHandle::newReal(kSeitenHoehe, 4)}));
-    }
-
-    QPDFWriter writer(dokument);
-    writer.setOutputMemory();
-    writer.write();
-    const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(bytes->getBuffer()), static_cast<qsizetype>(bytes->getSize()));
+    // Qt's writer sets title and creator only; author and producer go into the Info dictionary
+    // through the module, loaded with libqpdf on the first export.
+    static const VestraPdfInfoSetzen setzen = [] {
+        void *handle = Bibliothek::programmteil(VESTRA_PDF_INFO_MODUL);
+        return reinterpret_cast<VestraPdfInfoSetzen>(
+            Bibliothek::funktion(handle, VESTRA_PDF_INFO_MODUL, VESTRA_PDF_INFO_FUNKTION));
+    }();
+    QByteArray ergebnis;
+    const auto ausgabe = [](void *ziel, const char *daten, size_t laenge) {
+        *static_cast<QByteArray *>(ziel) = QByteArray(daten, static_cast<qsizetype>(laenge));
+    };
+    const QByteArray autorText = ohneSteuerzeichen(autor).toUtf8();
+    const QByteArray herstellerText = hersteller().toUtf8();
+    if (setzen(pdf.constData(), static_cast<size_t>(pdf.size()), autorText.constData(), herstellerText.constData(),
+               kSeitenBreite, kSeitenHoehe, ausgabe, &ergebnis) != 0)
+        throw std::runtime_error(ergebnis.toStdString());
+    return ergebnis;
 }
 
 PdfExportErgebnis PdfService::speichern(const QByteArray &pdf, IFileDialogs &fileDialogs)

@@ -3,16 +3,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPromise>
-#include <QSslConfiguration>
 #include <QStringDecoder>
-#include <QTimer>
 #include <limits>
 #include <memory>
 
+#include "core/bibliothek.h"
+#include "services/update_abruf_modul.h"
 #include "vars_und_consts.h"
 
 namespace {
@@ -53,33 +49,6 @@ quint64 versionPart(QStringView part)
     return value;
 }
 
-// One request in flight: the client, its reply, the running time limit and the body read so far.
-struct Request
-{
-    QPromise<std::optional<UpdateInfo>> promise;
-    QNetworkAccessManager *manager = nullptr;
-    QNetworkReply *reply = nullptr;
-    QTimer *timer = nullptr;
-    QByteArray body;
-    bool headSeen = false;
-    bool done = false;
-};
-
-void finish(const std::shared_ptr<Request> &request, std::optional<UpdateInfo> result)
-{
-    if (request->done)
-        return;
-    request->done = true;
-    request->timer->stop();
-    // Close the client: aborting ends a stalled or endless transfer; its finished signal finds the
-    // request done and changes nothing.
-    if (request->reply->isRunning())
-        request->reply->abort();
-    request->manager->deleteLater();
-    request->promise.addResult(std::move(result));
-    request->promise.finish();
-}
-
 }  // namespace
 
 UpdateService::AddressProblem UpdateService::addressProblem(const QString &address)
@@ -109,89 +78,29 @@ QFuture<std::optional<UpdateInfo>> UpdateService::checkForUpdate(const QString &
     if (!url.isValid() || url.isRelative() || !isHttps(url) || url.host().isEmpty())
         return QtFuture::makeReadyFuture(std::optional<UpdateInfo>());
 
-    auto request = std::make_shared<Request>();
-    request->promise.start();
-    QFuture<std::optional<UpdateInfo>> future = request->promise.future();
-
-    request->manager = new QNetworkAccessManager;
-    request->timer = new QTimer(request->manager);
-    request->timer->setSingleShot(true);
-
-    QNetworkRequest get(url);
-    get.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("VestraDienst"));
-    // Starting at https, only redirects to https are followed, at most five.
-    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    get.setMaximumRedirectsAllowed(kMaxRedirects);
-    // The certificate is checked against the system's authorities (and a test's own); errors are
-    // never ignored, so an untrusted server ends the request.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!options.extraCaCertificates.isEmpty())
-        tls.addCaCertificates(options.extraCaCertificates);
-    get.setSslConfiguration(tls);
-
-    request->reply = request->manager->get(get);
-    QNetworkReply *reply = request->reply;
-
-    QObject::connect(request->timer, &QTimer::timeout, request->manager, [request] { finish(request, std::nullopt); });
-    request->timer->start(options.headTimeoutMs);
-
-    // The policy refuses a redirect to anything less safe; this holds the rule should it ever change.
-    QObject::connect(reply, &QNetworkReply::redirected, request->manager, [request](const QUrl &target) {
-        if (!isHttps(target))
-            finish(request, std::nullopt);
-    });
-
-    const int bodyTimeoutMs = options.bodyTimeoutMs;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, request->manager, [request, bodyTimeoutMs] {
-        if (request->done || request->headSeen)
-            return;
-        const QVariant status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        const int code = status.toInt();
-        if (code < 200 || (code >= 300 && code < 400))
-            return;  // not the final head yet; a redirect's target is judged in redirected
-        if (code != 200) {
-            // Any other answer is none. Ended on the next turn: the reply is still busy reporting it.
-            QMetaObject::invokeMethod(
-                request->manager, [request] { finish(request, std::nullopt); }, Qt::QueuedConnection);
-            return;
+    // The request runs in the network module, loaded with Qt Network on the first check: the program
+    // starts without them. A module that cannot be loaded is an answer like any failed request: none.
+    static const VestraUpdateHolen holen = []() -> VestraUpdateHolen {
+        try {
+            void *handle = Bibliothek::programmteil(VESTRA_NETZ_MODUL);
+            return reinterpret_cast<VestraUpdateHolen>(Bibliothek::funktion(handle, VESTRA_NETZ_MODUL,
+                                                                            VESTRA_NETZ_FUNKTION));
+        } catch (const std::exception &e) {
+            qWarning("Update check unavailable: %s", e.what());
+            return nullptr;
         }
-        const QVariant length = request->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxBodyBytes) {
-            finish(request, std::nullopt);
-            return;
-        }
-        request->headSeen = true;
-        request->timer->start(bodyTimeoutMs);
-    });
+    }();
+    if (!holen)
+        return QtFuture::makeReadyFuture(std::optional<UpdateInfo>());
 
-    QObject::connect(reply, &QIODevice::readyRead, request->manager, [request] {
-        if (request->done)
-            return;
-        request->body += request->reply->read(kMaxBodyBytes + 1 - request->body.size());
-        if (request->body.size() > kMaxBodyBytes)
-            finish(request, std::nullopt);
+    UpdateAbruf abruf{url, options.headTimeoutMs, options.bodyTimeoutMs, options.extraCaCertificates, kMaxBodyBytes,
+                      kMaxRedirects};
+    // The continuation runs where the module completes the request: on this thread's event loop.
+    return holen(abruf).then([](const std::optional<QByteArray> &body) -> std::optional<UpdateInfo> {
+        if (!body)
+            return std::nullopt;
+        return parseVersionFile(*body);
     });
-
-    QObject::connect(reply, &QNetworkReply::finished, request->manager, [request] {
-        if (request->done)
-            return;
-        QNetworkReply *r = request->reply;
-        if (r->error() != QNetworkReply::NoError ||
-            r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
-            finish(request, std::nullopt);
-            return;
-        }
-        request->body += r->read(kMaxBodyBytes + 1 - request->body.size());
-        if (request->body.size() > kMaxBodyBytes) {
-            finish(request, std::nullopt);
-            return;
-        }
-        finish(request, parseVersionFile(request->body));
-    });
-
-    return future;
 }
 
 int UpdateService::compareVersions(const QString &a, const QString &b)

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -25,7 +24,7 @@ struct UpdateCheckOptions
 {
     int headTimeoutMs = 10000;  // from sending the request to the response head
     int bodyTimeoutMs = 10000;  // from the head to the end of the body
-    QList<QSslCertificate> extraCaCertificates;
+    QList<QByteArray> extraCaCertificates;  // PEM
 };
 
 // Asks the update server whether a newer version exists. Nothing is downloaded or installed: the

@@ -1,7 +1,5 @@
 #include "services/xlsx_template.h"
 
-#include <zip.h>
-
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
@@ -9,6 +7,8 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+
+#include "services/zip_api.h"
 
 namespace {
 
@@ -119,8 +119,8 @@ QString relsPartOf(const QString &part)
 
 [[noreturn]] void failZip(zip_error_t *error, const QString &context)
 {
-    const QString text = qs(zip_error_strerror(error));
-    zip_error_fini(error);
+    const QString text = qs(ZipApi::get().zip_error_strerror(error));
+    ZipApi::get().zip_error_fini(error);
     fail(QStringLiteral("%1: %2").arg(context, text));
 }
 
@@ -129,18 +129,18 @@ QString relsPartOf(const QString &part)
 std::pair<zip_t *, zip_source_t *> openInMemory(const QByteArray *bytes, int flags, const QString &context)
 {
     zip_error_t error;
-    zip_error_init(&error);
+    ZipApi::get().zip_error_init(&error);
     zip_source_t *source =
-        zip_source_buffer_create(bytes ? bytes->constData() : nullptr, bytes ? bytes->size() : 0, 0, &error);
+        ZipApi::get().zip_source_buffer_create(bytes ? bytes->constData() : nullptr, bytes ? bytes->size() : 0, 0, &error);
     if (!source)
         failZip(&error, context);
-    zip_t *archive = zip_open_from_source(source, flags, &error);
+    zip_t *archive = ZipApi::get().zip_open_from_source(source, flags, &error);
     if (!archive) {
-        zip_source_free(source);
+        ZipApi::get().zip_source_free(source);
         failZip(&error, context);
     }
-    zip_error_fini(&error);
-    zip_source_keep(source);
+    ZipApi::get().zip_error_fini(&error);
+    ZipApi::get().zip_source_keep(source);
     return {archive, source};
 }
 
@@ -153,35 +153,35 @@ struct ZipReader
             openInMemory(&bytes, ZIP_RDONLY | ZIP_CHECKCONS, QStringLiteral("Vorlage ist keine gültige XLSX-Datei"));
         QList<std::pair<QString, QByteArray>> entries;
         try {
-            const zip_int64_t count = zip_get_num_entries(archive, 0);
+            const zip_int64_t count = ZipApi::get().zip_get_num_entries(archive, 0);
             if (count < 0)
                 fail(QStringLiteral("Vorlage ist keine gültige XLSX-Datei."));
             for (zip_int64_t i = 0; i < count; ++i) {
                 zip_stat_t stat;
-                zip_stat_init(&stat);
-                if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+                ZipApi::get().zip_stat_init(&stat);
+                if (ZipApi::get().zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
                     !(stat.valid & ZIP_STAT_NAME))
                     fail(QStringLiteral("Vorlage: Eintrag %1 ist nicht lesbar.").arg(i));
                 const QString name = qs(stat.name);
                 if (name.endsWith(QLatin1Char('/')))
                     continue;
-                zip_file_t *file = zip_fopen_index(archive, i, 0);
+                zip_file_t *file = ZipApi::get().zip_fopen_index(archive, i, 0);
                 if (!file)
                     fail(QStringLiteral("Vorlage: %1 ist nicht lesbar.").arg(name));
                 QByteArray data(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-                const zip_int64_t got = zip_fread(file, data.data(), stat.size);
-                const int closed = zip_fclose(file);
+                const zip_int64_t got = ZipApi::get().zip_fread(file, data.data(), stat.size);
+                const int closed = ZipApi::get().zip_fclose(file);
                 if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size || closed != 0)
                     fail(QStringLiteral("Vorlage: %1 ist beschädigt.").arg(name));
                 entries.append({name, data});
             }
         } catch (...) {
-            zip_discard(archive);
-            zip_source_free(source);
+            ZipApi::get().zip_discard(archive);
+            ZipApi::get().zip_source_free(source);
             throw;
         }
-        zip_discard(archive);
-        zip_source_free(source);
+        ZipApi::get().zip_discard(archive);
+        ZipApi::get().zip_source_free(source);
         return entries;
     }
 };
@@ -795,45 +795,45 @@ QByteArray XlsxTemplate::encode() const
 
     auto [archive, target] =
         openInMemory(nullptr, ZIP_TRUNCATE, QStringLiteral("Arbeitsmappe kann nicht geschrieben werden"));
-    const auto archiveError = [archive] { return qs(zip_strerror(archive)); };
+    const auto archiveError = [archive] { return qs(ZipApi::get().zip_strerror(archive)); };
     try {
         for (int i = 0; i < m_entries.size(); ++i) {
             const QByteArray &data = buffers.at(i);
-            zip_source_t *source = zip_source_buffer(archive, data.constData(), data.size(), 0);
+            zip_source_t *source = ZipApi::get().zip_source_buffer(archive, data.constData(), data.size(), 0);
             if (!source)
                 fail(QStringLiteral("Arbeitsmappe: %1").arg(archiveError()));
             const zip_int64_t index =
-                zip_file_add(archive, m_entries.at(i).name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+                ZipApi::get().zip_file_add(archive, m_entries.at(i).name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
             if (index < 0) {
-                zip_source_free(source);
+                ZipApi::get().zip_source_free(source);
                 fail(QStringLiteral("Arbeitsmappe: %1").arg(archiveError()));
             }
-            if (zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6) != 0)
+            if (ZipApi::get().zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6) != 0)
                 fail(QStringLiteral("Arbeitsmappe: %1").arg(archiveError()));
         }
     } catch (...) {
-        zip_discard(archive);
-        zip_source_free(target);
+        ZipApi::get().zip_discard(archive);
+        ZipApi::get().zip_source_free(target);
         throw;
     }
-    if (zip_close(archive) != 0) {
+    if (ZipApi::get().zip_close(archive) != 0) {
         const QString text = archiveError();
-        zip_discard(archive);
-        zip_source_free(target);
+        ZipApi::get().zip_discard(archive);
+        ZipApi::get().zip_source_free(target);
         fail(QStringLiteral("Arbeitsmappe kann nicht geschrieben werden: %1").arg(text));
     }
 
     QByteArray out;
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    bool ok = zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(target) == 0;
+    ZipApi::get().zip_stat_init(&stat);
+    bool ok = ZipApi::get().zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && ZipApi::get().zip_source_open(target) == 0;
     if (ok) {
         out.resize(static_cast<qsizetype>(stat.size));
-        const zip_int64_t got = zip_source_read(target, out.data(), stat.size);
+        const zip_int64_t got = ZipApi::get().zip_source_read(target, out.data(), stat.size);
         ok = got >= 0 && static_cast<zip_uint64_t>(got) == stat.size;
-        ok = zip_source_close(target) == 0 && ok;
+        ok = ZipApi::get().zip_source_close(target) == 0 && ok;
     }
-    zip_source_free(target);
+    ZipApi::get().zip_source_free(target);
     if (!ok)
         fail(QStringLiteral("Arbeitsmappe kann nicht geschrieben werden."));
     return out;

@@ -66,7 +66,7 @@ public:
         UpdateService::Options options;
         options.headTimeoutMs = limitMs;
         options.bodyTimeoutMs = limitMs;
-        options.extraCaCertificates = {certificates.authority};
+        options.extraCaCertificates = {certificates.authority.toPem()};
         return options;
     }
 
