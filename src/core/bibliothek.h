@@ -17,12 +17,28 @@ public:
     static void *funktion(void *handle, const char *bibliothek, const char *name);
     // The folder of the running program file.
     static QString programmOrdner();
+
+    // A table of functions (see below) filled from the system library with this soname: loaded once,
+    // also when two workers ask at the same time; a failed load throws and is tried again next time.
+    template <class Api>
+    static const Api &tabelle(const char *soname)
+    {
+        static const Api geladen = [soname] {
+            Api api;
+            api.laden(system(soname), soname);
+            return api;
+        }();
+        return geladen;
+    }
 };
 
 // A table of a library's functions, each member typed after the library's own declaration:
 //   #define ZIP_FUNKTIONEN(X) X(zip_close) X(zip_discard)
-//   struct ZipApi { ZIP_FUNKTIONEN(VESTRA_API_FELD) };
-// and filled in one go with VESTRA_API_LADEN (needs "api", "handle" and "soname" in scope).
+//   struct ZipApi {
+//       ZIP_FUNKTIONEN(VESTRA_API_FELD)
+//       void laden(void *handle, const char *soname) { ZIP_FUNKTIONEN(VESTRA_API_LADEN) }
+//   };
+// and filled with Bibliothek::tabelle<ZipApi>(soname).
 #define VESTRA_API_FELD(name) decltype(&::name) name = nullptr;
 #define VESTRA_API_LADEN(name) \
-    api.name = reinterpret_cast<decltype(&::name)>(Bibliothek::funktion(handle, soname, #name));
+    this->name = reinterpret_cast<decltype(&::name)>(Bibliothek::funktion(handle, soname, #name));

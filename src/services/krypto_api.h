@@ -13,6 +13,7 @@
 struct KryptoApi
 {
     VESTRA_KRYPTO_FUNKTIONEN(VESTRA_API_FELD)
+    void laden(void *handle, const char *soname) { VESTRA_KRYPTO_FUNKTIONEN(VESTRA_API_LADEN) }
 
     // Throws std::runtime_error when libcrypto cannot be loaded.
     static const KryptoApi &get();

@@ -15,6 +15,7 @@
 struct XlsxwriterApi
 {
     VESTRA_XLSXWRITER_FUNKTIONEN(VESTRA_API_FELD)
+    void laden(void *handle, const char *soname) { VESTRA_XLSXWRITER_FUNKTIONEN(VESTRA_API_LADEN) }
 
     // Throws std::runtime_error when libxlsxwriter cannot be loaded.
     static const XlsxwriterApi &get();

@@ -2,13 +2,5 @@
 
 const ZipApi &ZipApi::get()
 {
-    // Loaded once, also when two workers ask at the same time; a failed load is tried again next time.
-    static const ZipApi geladen = [] {
-        const char *soname = VESTRA_SONAME_ZIP;
-        void *handle = Bibliothek::system(soname);
-        ZipApi api;
-        VESTRA_ZIP_FUNKTIONEN(VESTRA_API_LADEN)
-        return api;
-    }();
-    return geladen;
+    return Bibliothek::tabelle<ZipApi>(VESTRA_SONAME_ZIP);
 }

@@ -15,6 +15,7 @@
 struct ZipApi
 {
     VESTRA_ZIP_FUNKTIONEN(VESTRA_API_FELD)
+    void laden(void *handle, const char *soname) { VESTRA_ZIP_FUNKTIONEN(VESTRA_API_LADEN) }
 
     // Throws std::runtime_error when libzip cannot be loaded.
     static const ZipApi &get();
