@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "services/backup_service.h"
+
 BackupInputBuffer::BackupInputBuffer(QIODevice &device) : m_device(device)
 {
     setg(m_block.data(), m_block.data(), m_block.data());
@@ -27,7 +29,7 @@ bool BackupInputBuffer::fill()
     m_blockStart = m_nextStart;
     if (read < 0) {
         m_ended = true;
-        m_failure = QStringLiteral("Datei konnte nicht gelesen werden: ") + m_device.errorString();
+        m_failure = BackupService::kEmptyFile;
         setg(m_block.data(), m_block.data(), m_block.data());
         return false;
     }
@@ -56,7 +58,10 @@ bool BackupInputBuffer::fill()
 void BackupInputBuffer::scanValues(std::size_t size)
 {
     // The JSON reader keeps each value whole (and a second copy for its messages): a value of a
-    // gigabyte would take several. No value of a backup comes anywhere near the limit.
+    // gigabyte would take several. No value of a backup comes anywhere near the limit. For its
+    // messages the reader also keeps everything it read since the last text or number began, so a
+    // file of nothing but blanks, brackets or null would be held as a whole; in a backup every
+    // row's member names are texts.
     const char *data = m_block.data();
     for (std::size_t i = 0; i < size; ++i) {
         const char c = data[i];
@@ -73,6 +78,7 @@ void BackupInputBuffer::scanValues(std::size_t size)
                 case '"':
                     m_inString = true;
                     m_valueBytes = 1;
+                    m_sinceToken = 0;
                     break;
                 case ' ':
                 case '\t':
@@ -87,12 +93,21 @@ void BackupInputBuffer::scanValues(std::size_t size)
                     m_valueBytes = 0;
                     break;
                 default:
+                    if (c == '-' || (c >= '0' && c <= '9'))
+                        m_sinceToken = 0;
                     ++m_valueBytes;
                     break;
             }
         }
+        ++m_sinceToken;
         if (m_valueBytes > kMaxValueBytes) {
             fail(QStringLiteral("Ungültiges Backup-Format: ein Wert ist größer als %1 MB")
+                     .arg(kMaxValueBytes / (1024 * 1024)),
+                 i);
+            return;
+        }
+        if (m_sinceToken > kMaxValueBytes) {
+            fail(QStringLiteral("Ungültiges Backup-Format: mehr als %1 MB ohne Text oder Zahl")
                      .arg(kMaxValueBytes / (1024 * 1024)),
                  i);
             return;

@@ -10,8 +10,10 @@
 class QIODevice;
 
 // Hands a backup file to the JSON reader block by block, so that even a very large file is never
-// held in memory as a whole. On the way it checks that the file is UTF-8 and that no single value
-// grows beyond kMaxValueBytes; either failure ends the input there, and failure() tells why.
+// held in memory as a whole. On the way it checks that the file is UTF-8, that no single value
+// grows beyond kMaxValueBytes, and that no stretch longer than that passes without a text or a
+// number (the reader keeps such a stretch whole for its messages); any failure ends the input
+// there, and failure() tells why.
 class BackupInputBuffer : public std::streambuf
 {
 public:
@@ -48,4 +50,6 @@ private:
     bool m_inString = false;
     bool m_escaped = false;
     qint64 m_valueBytes = 0;
+    // Bytes since the last text or number began: blanks, brackets, true, false and null in between.
+    qint64 m_sinceToken = 0;
 };

@@ -197,13 +197,14 @@ BackupService::FileCheck BackupService::readHeader(QIODevice &device)
     std::istream stream(&input);
     BackupHeaderReader reader(input);
     const bool parsed = nlohmann::json::sax_parse(stream, &reader, nlohmann::json::input_format_t::json, true);
-    if (!parsed) {
-        // A byte that is no UTF-8 anywhere in the file outranks a JSON error before it.
+    // A byte that is no UTF-8 anywhere in the file outranks a JSON error before it. The input
+    // also ends early at such a byte after the last "}", and the JSON before it then looks whole.
+    if (!parsed)
         input.checkRest();
-        if (input.failure())
-            throw std::runtime_error(toStd(*input.failure()));
+    if (input.failure())
+        throw std::runtime_error(toStd(*input.failure()));
+    if (!parsed)
         throw std::runtime_error(jsonFailure(reader.parseError().value_or("unbekannter Fehler")));
-    }
     if (const std::optional<QString> problem = reader.problem())
         throw std::runtime_error(toStd(*problem));
     FileCheck check;
@@ -284,8 +285,11 @@ void BackupService::importChecked(QIODevice &device, const FileCheck &check)
             throw std::runtime_error(toStd(kEmptyFile));
         BackupInputBuffer input(device);
         std::istream stream(&input);
-        if (input.sgetc() != '[')
+        if (input.sgetc() != '[') {
+            if (input.failure())
+                throw std::runtime_error(toStd(*input.failure()));
             throw std::runtime_error(toStd(QStringLiteral("Datei wurde während des Imports verändert")));
+        }
         const bool parsed = nlohmann::json::sax_parse(stream, &reader, nlohmann::json::input_format_t::json, false);
         if (!parsed || !reader.finished()) {
             if (input.failure())

@@ -235,6 +235,10 @@ void TestDatensicherungSeite::importFailures_data()
                                     << QStringLiteral(
                                            "Import fehlgeschlagen: Datei enthält keine Daten oder konnte nicht "
                                            "gelesen werden.");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QStringLiteral(
+                                     "Import fehlgeschlagen: Datei enthält keine Daten oder konnte nicht gelesen "
+                                     "werden.");
     QTest::newRow("empty file") << QStringLiteral("empty")
                                 << QStringLiteral(
                                        "Import fehlgeschlagen: Datei enthält keine Daten oder konnte nicht gelesen "
@@ -255,8 +259,11 @@ void TestDatensicherungSeite::importFailures()
     addRows(f, QStringLiteral("bleibt"));
     DatensicherungSeite *page = openPage(f);
     ScriptedFileDialogs &dialogs = f.platform.fileDialogs;
+    QTemporaryDir folder;
     if (kind == QStringLiteral("unreadable")) {
         dialogs.failOpen = true;
+    } else if (kind == QStringLiteral("folder")) {
+        dialogs.nextOpenPath = folder.path();
     } else if (kind == QStringLiteral("empty")) {
         dialogs.nextOpenBytes = QByteArray();
     } else if (kind == QStringLiteral("version")) {

@@ -87,6 +87,37 @@ ordered_json lenasFile()
     return file;
 }
 
+// A file on a medium that stops answering: every read fails once a number of bytes has been
+// delivered, counted over all readings of the file.
+class FailingFile : public QIODevice
+{
+public:
+    FailingFile(QByteArray bytes, qint64 failAfter) : m_bytes(std::move(bytes)), m_failAfter(failAfter)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_delivered >= m_failAfter) {
+            setErrorString(QStringLiteral("Eingabe-/Ausgabefehler"));
+            return -1;
+        }
+        const qint64 n = std::min({maxSize, m_bytes.size() - pos(), m_failAfter - m_delivered});
+        std::copy_n(m_bytes.constData() + pos(), n, data);
+        m_delivered += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAfter;
+    qint64 m_delivered = 0;
+};
+
 }  // namespace
 
 class TestBackupService : public QObject
@@ -102,6 +133,10 @@ private slots:
     void manyRowsAcrossReadBlocks();
     void badFiles_data();
     void badFiles();
+    void readFailures_data();
+    void readFailures();
+    void oddButSoundFiles_data();
+    void oddButSoundFiles();
     void logsFailures();
     void logsDeleteFailures_data();
     void logsDeleteFailures();
@@ -303,6 +338,19 @@ void TestBackupService::badFiles_data()
     QTest::newRow("only a number") << QByteArray("1") << kAdmin
                                    << QStringLiteral("Ungültiges Backup-Format: kein JSON-Objekt");
     QTest::newRow("empty") << QByteArray() << kAdmin << BackupService::kEmptyFile;
+    QTest::newRow("a byte after the end no UTF-8")
+        << good + "\n\xFF" << kAdmin
+        << QStringLiteral("Datei ist nicht UTF-8-kodiert (ungültiges Byte an Position %1)").arg(good.size() + 1);
+    QTest::newRow("deep nesting never closed")
+        << QByteArray("{\"backupVersion\": 1, \"x\": ") + QByteArray(1000 * 1000, '[') << kAdmin
+        << QStringLiteral("Ungültiges JSON: ");
+    // The JSON reader would keep all of it for its messages.
+    QTest::newRow("17 MB of blanks") << QByteArray("{") + QByteArray(17 * 1024 * 1024, ' ') + good.mid(1) << kAdmin
+                                     << QStringLiteral("Ungültiges Backup-Format: mehr als 16 MB ohne Text oder Zahl");
+    QByteArray overflow = good;
+    overflow.replace("\"stundenFaktor\": 2.0", "\"stundenFaktor\": 1e999");
+    QTest::newRow("a number beyond any double")
+        << overflow << kAdmin << QStringLiteral("Ungültiges JSON: number overflow parsing '1e999'");
 
     ordered_json f = lenasFile();
     f["backupVersion"] = 2;
@@ -317,6 +365,10 @@ void TestBackupService::badFiles_data()
     f["backupVersion"] = ordered_json::array({1, "a"});
     row("version as array", f,
         QStringLiteral("Ungültiges Backup-Format: backupVersion muss Ganzzahl sein (bekam: [1,\"a\"])"));
+    QByteArray twice = good;
+    twice.replace("\"backupVersion\": 1,", "\"backupVersion\": 1, \"backupVersion\": 2,");
+    QTest::newRow("version twice, the last counts")
+        << twice << kAdmin << QStringLiteral("Inkompatible Backup-Version 2 (erwartet 1)");
 
     f = lenasFile();
     f["data"] = ordered_json::array();
@@ -423,6 +475,76 @@ void TestBackupService::badFiles()
     QCOMPARE(snapshot(t), before);
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().startsWith(QStringLiteral("Backup import failed: ") + failure + QLatin1Char('\n')));
+}
+
+void TestBackupService::readFailures_data()
+{
+    QTest::addColumn<qint64>("failAfter");
+    const qint64 size = bytesOf(lenasFile()).size();
+    QTest::newRow("at the first byte") << qint64(0);
+    QTest::newRow("while checking the file") << size / 2;
+    // The second reading runs after the old rows are deleted: they come back.
+    QTest::newRow("at the start of the second reading") << size;
+    QTest::newRow("within the second reading") << size + 1;
+}
+
+void TestBackupService::readFailures()
+{
+    QFETCH(qint64, failAfter);
+    TestDatabase t;
+    addAccounts(t);
+    addRows(t);
+    const QStringList before = snapshot(t);
+    DatabaseErrorCapture log;
+    FailingFile file(bytesOf(lenasFile()), failAfter);
+    BackupService service(t.db(), account(kAdmin));
+    try {
+        service.importFromJson(file);
+        QFAIL("imported a file that could not be read");
+    } catch (const std::exception &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), BackupService::kEmptyFile);
+    }
+    QCOMPARE(snapshot(t), before);
+}
+
+void TestBackupService::oddButSoundFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("musicians");
+
+    const QByteArray tables = R"("Gemeinde": [], "EntgeltTabelle": [], "Einstellungen": [], "Dienste": [])";
+    const auto data = [&tables](const char *benutzer) {
+        return QByteArray(R"("data": {"Benutzer": [)") + benutzer + "], " + tables + "}";
+    };
+    const QByteArray plain = "{\"backupVersion\": 1, " + data(R"({"name": "eins"})") + "}";
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + plain << QStringList{QStringLiteral("3:eins")};
+    QTest::newRow("data twice, the last counts")
+        << "{\"backupVersion\": 1, " + data(R"({"name": "eins"})") + ", " + data(R"({"name": "zwei"})") + "}"
+        << QStringList{QStringLiteral("3:zwei")};
+    QTest::newRow("a table twice, the last counts")
+        << "{\"backupVersion\": 1, \"data\": {\"Benutzer\": [{\"name\": \"eins\"}], " + tables +
+               ", \"Benutzer\": [{\"name\": \"zwei\"}]}}"
+        << QStringList{QStringLiteral("3:zwei")};
+    QTest::newRow("deep nesting where nothing reads it")
+        << "{\"backupVersion\": 1, \"x\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + ", " +
+               data(R"({"name": "eins"})") + "}"
+        << QStringList{QStringLiteral("3:eins")};
+    QTest::newRow("the largest numbers")
+        << "{\"backupVersion\": 1, " +
+               data(R"({"name": "eins", "geburtsdatum": 9223372036854775807, "stundenSatz": 1e308})") + "}"
+        << QStringList{QStringLiteral("3:eins|1:9223372036854775807|2:1.0e+308")};
+}
+
+void TestBackupService::oddButSoundFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, musicians);
+    TestDatabase t;
+    addAccounts(t);
+    importAs(t, kAdmin, file);
+    const QString columns =
+        musicians.first().contains(QLatin1Char('|')) ? QStringLiteral("name, geburtsdatum, stundenSatz") : "name";
+    QCOMPARE(dumpQuery(t, QStringLiteral("SELECT %1 FROM benutzer_table").arg(columns)), musicians);
 }
 
 void TestBackupService::logsFailures()
