@@ -314,7 +314,8 @@ void AlleDiensteList::refreshTheme()
                        "QPushButton[role=\"chip\"]:hover { background: %5; }"
                        "QPushButton[role=\"chip\"]:checked { background: %3; color: %4; border-color: %4; "
                        "font-weight: 600; }"
-                       "QPushButton[role=\"chip\"]:focus { border: 2px solid %4; padding: 3px 11px; }")
+                       // The focus outline in the text colour: the chosen chip is outlined in blue already.
+                       "QPushButton[role=\"chip\"]:focus { border: 2px solid %1; padding: 3px 11px; }")
             .arg(c.text.name(), c.divider.name(), c.tint.name(), c.primary.name(), cssColor(hover)));
     updateSelectionBar();
     m_view->viewport()->update();

@@ -166,11 +166,11 @@ void AlleDiensteSeite::buildUi()
                                                   });
                                               },
                                               column);
-    col->addSpacing(16);
-    col->addWidget(m_buttons);
+    // Below the scrolling form, so that saving never needs scrolling on a short window.
+    m_scaffold->footerContent()->addWidget(m_buttons);
     col->addStretch(1);
     m_fields->hide();
-    m_buttons->hide();
+    m_scaffold->footer()->hide();
 
     // Through the form from top to bottom: the three choices with their buttons, the set-up hint,
     // the fields, the buttons.
@@ -212,7 +212,7 @@ void AlleDiensteSeite::rebuild()
     const bool ready = c.selectedEntgeltId().has_value() && hasCurrentMusician() && c.selectedGemeindeId().has_value();
     m_setupHint->setVisible(!ready);
     m_fields->setVisible(ready);
-    m_buttons->setVisible(ready);
+    m_scaffold->footer()->setVisible(ready);
 
     m_fields->setData(c.dienstBeginn(), c.dienstEnde(), c.dienstEndeNutzeStartDatum());
     m_fields->setBeginnError(m_showDateErrors && !c.dienstBeginn() ? QStringLiteral("Dienstbeginn festlegen!")

@@ -15,6 +15,7 @@
 
 #include "alle_dienste_list.h"
 #include "alle_dienste_seite.h"
+#include "app/app_window.h"
 #include "app/home_seite.h"
 #include "app/navigator.h"
 #include "app/theme_style.h"
@@ -103,7 +104,7 @@ void MyApp::installGermanLocale(QApplication &app)
 MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
     : QObject(parent), m_registry(registry), m_app(app)
 {
-    m_window = new QWidget;
+    m_window = new AppWindow;
     m_window->setWindowTitle(kWindowTitle);
     m_window->setObjectName(QStringLiteral("appWindow"));
     auto *layout = new QVBoxLayout(m_window);

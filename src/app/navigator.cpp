@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
@@ -37,12 +38,20 @@ QWidget *Navigator::build(const QString &name) const
 
 void Navigator::show(QWidget *screen)
 {
-    if (m_stack->indexOf(screen) < 0)
+    const bool opened = m_stack->indexOf(screen) < 0;
+    if (opened)
         m_stack->addWidget(screen);
     m_stack->setCurrentWidget(screen);
-    // Keyboard users land in the new screen, not on a widget of the one below.
-    QTimer::singleShot(0, screen, [screen] {
-        if (screen->isVisible() && !screen->isAncestorOf(QApplication::focusWidget()))
+    // Keyboard users land in the new screen, not on a widget of the one below. A new screen that names
+    // the field to start in (its focus proxy) starts there, unless it has placed the focus itself
+    // meanwhile: the stack hands the focus to the first button it finds, the back arrow. A screen
+    // shown again keeps the focus it had.
+    const QPointer<QWidget> placedByStack = QApplication::focusWidget();
+    QTimer::singleShot(0, screen, [screen, opened, placedByStack] {
+        if (!screen->isVisible())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!screen->isAncestorOf(focus) || (opened && screen->focusProxy() && focus == placedByStack))
             screen->setFocus(Qt::OtherFocusReason);
     });
 }

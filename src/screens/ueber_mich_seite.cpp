@@ -192,8 +192,8 @@ void UeberMichSeite::showLicences()
     list->setWordWrap(true);
     list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    list->setFocusPolicy(Qt::StrongFocus);
     scroll->setWidget(list);
+    UIHelpers::makeScrollingText(scroll, list);
     // setWidget switches the background on; the list lies on the dialog's surface.
     list->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);

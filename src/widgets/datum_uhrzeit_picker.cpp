@@ -9,8 +9,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "widgets/icons.h"
+#include "widgets/theme_colors.h"
 
 namespace {
 
@@ -56,6 +61,28 @@ std::optional<QDate> DatumUhrzeitPicker::pickDate(QWidget *parent, const QDate &
                            valid ? std::max(latest, proposal) : latest);
     calendar->setSelectedDate(proposal);
     calendar->setAccessibleName(QStringLiteral("Datum"));
+    // Saturdays and Sundays in the theme's red (the calendar's own pure red is too faint on the dark
+    // theme), the month arrows as the program's own symbols in the colour of the month bar's text.
+    const ThemeColors &colors = ThemeColors::current();
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(colors.destructive);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    const QColor onBar = colors.dark ? QColor(Qt::black) : QColor(Qt::white);
+    const struct
+    {
+        const char *objectName;
+        const char *icon;
+        QString name;
+    } arrows[] = {{"qt_calendar_prevmonth", "chevron_left", QStringLiteral("Vorheriger Monat")},
+                  {"qt_calendar_nextmonth", "chevron_right", QStringLiteral("Nächster Monat")}};
+    for (const auto &arrow : arrows) {
+        if (auto *button = calendar->findChild<QToolButton *>(QLatin1String(arrow.objectName))) {
+            button->setIcon(Icons::icon(QLatin1String(arrow.icon), onBar));
+            button->setAccessibleName(arrow.name);
+            button->setToolTip(arrow.name);
+        }
+    }
     calendar->setMinimumSize(340, 260);
     layout->addWidget(calendar);
     addButtons(dialog, layout);
@@ -107,8 +134,8 @@ std::optional<QTime> DatumUhrzeitPicker::pickTime(QWidget *parent, const QTime &
         box->setAlignment(Qt::AlignRight);
         box->setStyleSheet(QStringLiteral(
             "QSpinBox { padding-right: 30px; font-size: 14pt; }"
-            "QSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; width: 26px; }"
-            "QSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; width: 26px; }"));
+            "QSpinBox::up-button { subcontrol-origin: padding; subcontrol-position: top right; width: 26px; }"
+            "QSpinBox::down-button { subcontrol-origin: padding; subcontrol-position: bottom right; width: 26px; }"));
     }
     dialog.setMinimumWidth(300);
     grid->addWidget(hourLabel, 0, 0);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/theme_colors.h"
+#include "widgets/ui_helpers.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ DrawerHeader::DrawerHeader(const QPixmap &accountPicture, const QPixmap &otherPi
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
     m_nameLabel->setAccessibleName(name);
-    // Tooltips guess at rich text; an escaped paragraph always shows the name as it is.
-    m_nameLabel->setToolTip(QStringLiteral("<p>%1</p>").arg(name.toHtmlEscaped()));
+    m_nameLabel->setToolTip(UIHelpers::plainToolTip(name));
     // The drawer's width decides, never the length of a name: the text is cut to fit instead.
     m_nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_nameLabel);
@@ -60,7 +60,7 @@ DrawerHeader::DrawerHeader(const QPixmap &accountPicture, const QPixmap &otherPi
     m_emailLabel->setTextFormat(Qt::PlainText);
     m_emailLabel->setProperty("role", QStringLiteral("secondary"));
     m_emailLabel->setAccessibleName(email);
-    m_emailLabel->setToolTip(QStringLiteral("<p>%1</p>").arg(email.toHtmlEscaped()));
+    m_emailLabel->setToolTip(UIHelpers::plainToolTip(email));
     m_emailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_emailLabel);
     elide();

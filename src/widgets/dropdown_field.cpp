@@ -13,6 +13,7 @@
 #include "widgets/field_parts.h"
 #include "widgets/icons.h"
 #include "widgets/theme_colors.h"
+#include "widgets/ui_helpers.h"
 
 DropdownField::DropdownField(const QString &label, QWidget *parent) : QWidget(parent)
 {
@@ -91,9 +92,7 @@ std::optional<qint64> DropdownField::currentId() const
 void DropdownField::updateToolTip()
 {
     const int index = m_combo->currentIndex();
-    // Escaped and wrapped in a paragraph, so that a name that looks like markup is shown as typed.
-    m_combo->setToolTip(index >= 0 ? QStringLiteral("<p>%1</p>").arg(m_combo->itemText(index).toHtmlEscaped())
-                                   : QString());
+    m_combo->setToolTip(index >= 0 ? UIHelpers::plainToolTip(m_combo->itemText(index)) : QString());
 }
 
 void DropdownField::setCounterText(const QString &text)

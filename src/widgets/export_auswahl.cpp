@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/datum_uhrzeit_picker.h"
+#include "widgets/elided_combo_box.h"
 #include "widgets/field_parts.h"
 #include "widgets/icons.h"
 #include "widgets/theme_colors.h"
@@ -138,7 +139,8 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
     auto *jahrLayout = new QVBoxLayout(m_jahrBereich);
     jahrLayout->setContentsMargins(0, 8, 0, 0);
     jahrLayout->setSpacing(4);
-    m_jahrAuswahl = new QComboBox(m_jahrBereich);
+    // Drawn like every other choice of the program, with its own chevron inside an unbroken outline.
+    m_jahrAuswahl = new ElidedComboBox(m_jahrBereich);
     m_jahrAuswahl->setObjectName(QStringLiteral("jahrAuswahl"));
     m_jahrAuswahl->setPlaceholderText(QStringLiteral("Jahr wählen"));
     m_jahrAuswahl->setAccessibleName(QStringLiteral("Jahr auswählen:"));
@@ -488,13 +490,6 @@ void ExportAuswahl::styleSegmente()
         m_abLeeren->setIcon(Icons::icon(QStringLiteral("close"), c.text, 20));
     if (m_bisLeeren)
         m_bisLeeren->setIcon(Icons::icon(QStringLiteral("close"), c.text, 20));
-    // The style draws a box's outline a little darker than the window colour, which vanishes on the
-    // dark theme's background: the boxes get the secondary text colour as their window colour.
-    for (QCheckBox *box : std::as_const(m_checkBoxen)) {
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Window, c.dark ? c.secondaryText : c.secondaryText.lighter(160));
-        box->setPalette(palette);
-    }
     m_styling = false;
 }
 

@@ -19,9 +19,17 @@ public:
     QWidget *contentWidget() const { return m_column; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // A band below the scrolling column, as wide as the column, for the screen's main buttons: they
+    // stay in view however short the window is. Made on first use.
+    QWidget *footer();
+    QVBoxLayout *footerContent();
+
 private:
     TitleBar *m_titleBar;
     QScrollArea *m_scroll;
     QWidget *m_column;
     QVBoxLayout *m_content;
+    int m_maxWidth;
+    QWidget *m_footer = nullptr;
+    QVBoxLayout *m_footerContent = nullptr;
 };

@@ -41,9 +41,9 @@ TextDialog::TextDialog(const QString &title, const QString &iconName, const QStr
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFocusPolicy(Qt::StrongFocus);
     m_text->setContentsMargins(0, 0, 8, 0);
     scroll->setWidget(m_text);
+    UIHelpers::makeScrollingText(scroll, m_text);
     // setWidget switches the background on; the text lies on the dialog's surface.
     m_text->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);

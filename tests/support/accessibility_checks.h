@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,18 +20,28 @@ struct Result
     QStringList withoutLabel;  // names of inputs no label points at
 };
 
-inline Result check(QWidget *root)
+// Which widgets to look at: all of them (also those of pages not shown yet), or only those shown.
+enum class Scope
+{
+    All,
+    Shown
+};
+
+inline Result check(QWidget *root, Scope scope = Scope::All)
 {
     Result result;
     const auto widgets = root->findChildren<QWidget *>();
     const auto labels = root->findChildren<QLabel *>();
     for (QWidget *w : widgets) {
-        const bool input =
-            qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        if (scope == Scope::Shown && !w->isVisibleTo(root))
+            continue;
+        const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                           qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w);
         if (!input && !qobject_cast<QAbstractButton *>(w))
             continue;
-        // The line edit inside an editable drop-down is announced with the drop-down.
-        if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
+        // The line edit inside an editable drop-down or a number field is announced with it.
+        if (qobject_cast<QLineEdit *>(w) &&
+            (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
             continue;
         ++result.controls;
         QString name = w->accessibleName();

@@ -229,7 +229,8 @@ void TestDrawers::leftDrawer_longNamesAreCutNotWidened()
         QVERIFY(label->mapTo(drawer, QPoint(label->width(), 0)).x() <= 300);
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
-    QCOMPARE(name->toolTip(), QStringLiteral("<p>%1</p>").arg(kLongName.toHtmlEscaped()));
+    // A plain name is a plain tooltip, which screen readers announce without markup.
+    QCOMPARE(name->toolTip(), kLongName);
     QCOMPARE(email->accessibleName(), kLongEmail);
     // The entries did not move sideways either.
     const DrawerEntry *info = drawer->entry(4);

@@ -126,6 +126,16 @@ void LoginSeite::showAccounts(const QList<AppUser> &accounts)
         });
         m_accountList->addWidget(card);
     }
+    // The cards are made after the fields but stand above them: Tab reaches them first. They are
+    // placed after the last widget before the e-mail field that takes the focus itself.
+    QWidget *before = m_email->previousInFocusChain();
+    while (before != this && (before->focusPolicy() == Qt::NoFocus || before->focusProxy()))
+        before = before->previousInFocusChain();
+    const auto cards = m_accountBox->findChildren<AccountCard *>();
+    for (AccountCard *card : cards) {
+        QWidget::setTabOrder(before, card);
+        before = card;
+    }
     auto *divider = new QFrame(m_accountBox);
     divider->setProperty("role", QStringLiteral("divider"));
     m_accountList->addSpacing(8);

@@ -87,7 +87,6 @@ DienstEditSeite::DienstEditSeite(ScreenContext context, QWidget *parent) : QWidg
     // Any text is taken as it was typed here, so no number keyboard is asked for.
     m_fields->kmEdit()->setInputMethodHints(Qt::ImhNone);
     col->addWidget(m_fields);
-    col->addSpacing(16);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -106,7 +105,8 @@ DienstEditSeite::DienstEditSeite(ScreenContext context, QWidget *parent) : QWidg
     }
     connect(m_reset, &QPushButton::clicked, this, &DienstEditSeite::reset);
     connect(m_save, &QPushButton::clicked, this, &DienstEditSeite::save);
-    col->addLayout(buttons);
+    // Below the scrolling form, so that saving never needs scrolling on a short window.
+    m_scaffold->footerContent()->addLayout(buttons);
     col->addStretch(1);
 
     setTabOrder(help, m_gemeinde->comboBox());
