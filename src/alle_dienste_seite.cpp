@@ -27,7 +27,6 @@
 #include "widgets/elided_combo_box.h"
 #include "widgets/entgelt_dropdown_widget.h"
 #include "widgets/gemeinde_dropdown_widget.h"
-#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/left_drawer.h"
 #include "widgets/right_drawer.h"
@@ -102,15 +101,12 @@ void AlleDiensteSeite::buildUi()
     // The menu sits at the left edge, before the title; Tab reaches it first.
     m_menuButton = bar->addLeadingIconButton(QStringLiteral("menu"), QStringLiteral("Menü"));
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
-    m_helpButton = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
-    m_helpButton->setObjectName(QStringLiteral("helpButton"));
+    m_helpButton = bar->addHelpButton(this, QStringLiteral("hauptseite"));
     m_moreButton = bar->addIconButton(QStringLiteral("more"), QStringLiteral("Exporte"),
                                       QStringLiteral("Exporte und Druck"));
     m_moreButton->setObjectName(QStringLiteral("moreButton"));
     connect(m_menuButton, &QToolButton::clicked, this, &AlleDiensteSeite::openLeftDrawer);
     connect(m_moreButton, &QToolButton::clicked, this, &AlleDiensteSeite::openRightDrawer);
-    connect(m_helpButton, &QToolButton::clicked, this,
-            [this] { HelpDialog::show(this, QStringLiteral("hauptseite")); });
 
     QWidget *column = m_scaffold->contentWidget();
     QVBoxLayout *col = m_scaffold->content();

@@ -23,7 +23,6 @@
 #include "widgets/busy_button.h"
 #include "widgets/export_auswahl.h"
 #include "widgets/export_seite.h"
-#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/pdf/pdf_fonts.h"
 #include "widgets/progress_ring.h"
@@ -95,8 +94,7 @@ PdfQuellfurtExport::PdfQuellfurtExport(ScreenContext context, QWidget *parent) :
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    m_help = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"), QStringLiteral("Hilfe"));
-    connect(m_help, &QToolButton::clicked, this, [this] { HelpDialog::show(this, kHilfeThema); });
+    m_help = bar->addHelpButton(this, kHilfeThema);
 
     m_pages = new QStackedWidget(m_scaffold->contentWidget());
     m_scaffold->content()->addWidget(m_pages);

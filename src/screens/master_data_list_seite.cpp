@@ -13,7 +13,6 @@
 #include "app/navigator.h"
 #include "dialoge/loeschen_ja_nein_dialog.h"
 #include "services/master_data_texts.h"
-#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/master_data_card.h"
 #include "widgets/screen_scaffold.h"
@@ -50,8 +49,7 @@ MasterDataListSeite::MasterDataListSeite(ScreenContext ctx, const QString &title
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    m_help = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
-    connect(m_help, &QToolButton::clicked, this, [this, helpTopic] { HelpDialog::show(this, helpTopic); });
+    m_help = bar->addHelpButton(this, helpTopic);
 
     QVBoxLayout *col = m_scaffold->content();
     m_cardList = new QVBoxLayout;

@@ -10,7 +10,6 @@
 #include "core/future_watch.h"
 #include "providers/registry.h"
 #include "widgets/busy_button.h"
-#include "widgets/help_dialog.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/title_bar.h"
@@ -40,9 +39,7 @@ ExportSeite::ExportSeite(ScreenContext context, const QString &titel, const QStr
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    QToolButton *hilfe = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"), QStringLiteral("Hilfe"));
-    hilfe->setObjectName(QStringLiteral("helpButton"));
-    connect(hilfe, &QToolButton::clicked, this, [this, hilfeThema] { HelpDialog::show(this, hilfeThema); });
+    bar->addHelpButton(this, hilfeThema);
 
     QWidget *column = m_scaffold->contentWidget();
     m_inhalt = new QWidget(column);

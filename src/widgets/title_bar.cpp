@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 
 TitleBar::TitleBar(const QString &title, QWidget *parent) : QFrame(parent)
@@ -60,6 +61,14 @@ QToolButton *TitleBar::addIconButton(const QString &iconName, const QString &acc
     button->setFocusPolicy(Qt::StrongFocus);
     m_layout->addWidget(button);
     return button;
+}
+
+QToolButton *TitleBar::addHelpButton(QWidget *screen, const QString &topic)
+{
+    QToolButton *help = addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"), QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("helpButton"));
+    connect(help, &QToolButton::clicked, screen, [screen, topic] { HelpDialog::show(screen, topic); });
+    return help;
 }
 
 QToolButton *TitleBar::addLeadingIconButton(const QString &iconName, const QString &accessibleName)

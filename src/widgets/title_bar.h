@@ -19,6 +19,8 @@ public:
     void setBackVisible(bool visible);
     // An icon button with an accessible name and tooltip, added at the right edge.
     QToolButton *addIconButton(const QString &iconName, const QString &accessibleName, const QString &toolTip = QString());
+    // The screen's "Hilfe" button at the right edge: opens the help dialog on the topic over the screen.
+    QToolButton *addHelpButton(QWidget *screen, const QString &topic);
     // An icon button at the left edge, before the title (the main screen's menu).
     QToolButton *addLeadingIconButton(const QString &iconName, const QString &accessibleName);
     void addTrailingWidget(QWidget *widget);

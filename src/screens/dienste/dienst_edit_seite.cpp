@@ -24,7 +24,6 @@
 #include "widgets/dropdown_field.h"
 #include "widgets/elided_combo_box.h"
 #include "widgets/entgelt_dropdown_widget.h"
-#include "widgets/help_dialog.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/theme_colors.h"
@@ -49,9 +48,7 @@ DienstEditSeite::DienstEditSeite(ScreenContext context, QWidget *parent) : QWidg
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    QToolButton *help = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
-    help->setObjectName(QStringLiteral("helpButton"));
-    connect(help, &QToolButton::clicked, this, [this] { HelpDialog::show(this, QStringLiteral("dienst_bearbeiten")); });
+    QToolButton *help = bar->addHelpButton(this, QStringLiteral("dienst_bearbeiten"));
 
     QWidget *column = m_scaffold->contentWidget();
     QVBoxLayout *col = m_scaffold->content();

@@ -18,7 +18,6 @@
 #include "screens/settings/daten_importieren_dialog.h"
 #include "services/backup_service.h"
 #include "widgets/busy_button.h"
-#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/progress_ring.h"
 #include "widgets/screen_scaffold.h"
@@ -52,9 +51,7 @@ DatensicherungSeite::DatensicherungSeite(ScreenContext context, QWidget *parent)
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    m_helpButton = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
-    m_helpButton->setObjectName(QStringLiteral("helpButton"));
-    connect(m_helpButton, &QToolButton::clicked, this, [this] { HelpDialog::show(this, kHelpTopic); });
+    m_helpButton = bar->addHelpButton(this, kHelpTopic);
 
     QVBoxLayout *col = m_scaffold->content();
     col->setSpacing(16);

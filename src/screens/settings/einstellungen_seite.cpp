@@ -17,7 +17,6 @@
 #include "screens/settings/update_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/form_field.h"
-#include "widgets/help_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/option_row.h"
 #include "widgets/screen_scaffold.h"
@@ -43,9 +42,7 @@ void EinstellungenSeite::buildUi()
     TitleBar *bar = m_scaffold->titleBar();
     bar->setBackVisible(true);
     connect(bar, &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
-    QToolButton *help = bar->addIconButton(QStringLiteral("help"), QStringLiteral("Hilfe"));
-    help->setObjectName(QStringLiteral("helpButton"));
-    connect(help, &QToolButton::clicked, this, [this] { HelpDialog::show(this, QStringLiteral("einstellungen")); });
+    bar->addHelpButton(this, QStringLiteral("einstellungen"));
 
     QWidget *column = m_scaffold->contentWidget();
     QVBoxLayout *col = m_scaffold->content();
