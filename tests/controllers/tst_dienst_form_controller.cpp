@@ -15,6 +15,7 @@
 #include "repositories/interfaces/i_einstellungen_repository.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
+#include "support/registry_rows.h"
 #include "support/test_database.h"
 #include "support/test_platform.h"
 
@@ -71,18 +72,7 @@ private:
             *m_registry);
     }
 
-    qint64 addBenutzer(const QString &name, int isDefault = 0)
-    {
-        Benutzer b;
-        b.vorname = QStringLiteral("Vorname");
-        b.nachname = QStringLiteral("Nachname");
-        b.name = name;
-        b.benutzerDefault = isDefault;
-        const qint64 id = m_registry->benutzerRepositoryProvider().insert(b);
-        if (id < 1)
-            qFatal("musician not stored");
-        return id;
-    }
+    qint64 addBenutzer(const QString &name, int isDefault = 0) { return ::addBenutzer(*m_registry, name, isDefault); }
 
     qint64 addGemeinde(const QString &name, int isDefault = 0, std::optional<QString> km = std::nullopt,
                        std::optional<QString> bemerkung = std::nullopt)

@@ -31,6 +31,7 @@
 #include "repositories/interfaces/i_gemeinde_repository.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
+#include "support/registry_rows.h"
 #include "vars_und_consts.h"
 #include "widgets/benutzer_dropdown_widget.h"
 #include "widgets/datum_uhrzeit_feld.h"
@@ -95,18 +96,7 @@ private:
 
     void dismissSetup() { m_f->platform.preferences.setBool(QStringLiteral("setup_dismissed_%1").arg(userId()), true); }
 
-    qint64 addBenutzer(const QString &name, int isDefault = 0)
-    {
-        Benutzer b;
-        b.vorname = QStringLiteral("Vorname");
-        b.nachname = QStringLiteral("Nachname");
-        b.name = name;
-        b.benutzerDefault = isDefault;
-        const qint64 id = registry().benutzerRepositoryProvider().insert(b);
-        if (id < 1)
-            qFatal("musician not stored");
-        return id;
-    }
+    qint64 addBenutzer(const QString &name, int isDefault = 0) { return ::addBenutzer(registry(), name, isDefault); }
 
     qint64 addGemeinde(const QString &name, int isDefault, const QString &km, const QString &bemerkung)
     {

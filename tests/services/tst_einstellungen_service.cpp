@@ -14,6 +14,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
 #include "services/einstellungen_service.h"
+#include "support/registry_rows.h"
 #include "support/test_database.h"
 #include "support/test_platform.h"
 
@@ -57,18 +58,7 @@ private:
     void signIn(OptId owner) { OwnerPropagation::apply(*m_registry, owner); }
 
     // A musician of the signed-in account.
-    qint64 addBenutzer(const QString &name, int isDefault = 0)
-    {
-        Benutzer b;
-        b.vorname = QStringLiteral("Vorname");
-        b.nachname = QStringLiteral("Nachname");
-        b.name = name;
-        b.benutzerDefault = isDefault;
-        const qint64 id = registry().benutzerRepositoryProvider().insert(b);
-        if (id < 1)
-            qFatal("musician not stored");
-        return id;
-    }
+    qint64 addBenutzer(const QString &name, int isDefault = 0) { return ::addBenutzer(registry(), name, isDefault); }
 
     qint64 addZeile(OptId benutzerId, qint64 themeMode, OptId owner, double kmAb = 0, qint64 updateModus = 0,
                     const QString &url = QString())
