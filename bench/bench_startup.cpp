@@ -1,18 +1,22 @@
 // Start-up time and memory of the program against an empty Qt Widgets window of the same size.
 //
-// Both run as whole processes on a private Xvfb of 1280 x 800 with a black root window, started
-// alternately, pair by pair: build/vestradienst with a fresh HOME and XDG_CONFIG_HOME in a temporary
+// They run as whole processes on a private Xvfb of 1280 x 800 with a black root window, started
+// in turn, round by round: build/vestradienst with a fresh HOME and XDG_CONFIG_HOME in a temporary
 // folder (so it creates a new store and ends on the login screen), and leeres_fenster, which shows
 // an empty QWidget of the program's window size and links nothing but Qt Widgets. For each process
 // the time from its start until the first pixels of its window appear on the screen is taken, and
 // its resident memory (VmRSS) 3 s later; beside the time, the processor time the process had used by
-// then, which a busy machine disturbs less. Printed: the figures of every pair, the ratios pair by pair
+// then, which a busy machine disturbs less. Printed: the figures of every round, the ratios round by round
 // and their medians.
+//
+// A third process runs in every round, schlichte_anmeldung: a bare sign-in window with the program's
+// faces, a style sheet and one SQLite query, and none of the program's code. Its ratio to the empty
+// window is the floor any sign-in screen of this kind starts from.
 //
 // The bench starts the X server itself and runs its measuring part as a second process on it
 // ("bench_startup --messen"), which reads the screen through Qt.
 //
-// bench_startup [pairs]   (default 5; the X server takes a free display from :100 on, or
+// bench_startup [rounds]   (default 5; the X server takes a free display from :100 on, or
 // VESTRA_BENCH_DISPLAY=N puts it on display :N)
 
 #include <QCoreApplication>
@@ -154,7 +158,8 @@ int measure(int argc, char *argv[], int pairs)
     const QDir here(QCoreApplication::applicationDirPath());
     const QString program = here.filePath(QStringLiteral("vestradienst"));
     const QString empty = here.filePath(QStringLiteral("leeres_fenster"));
-    for (const QString &path : {program, empty}) {
+    const QString bare = here.filePath(QStringLiteral("schlichte_anmeldung"));
+    for (const QString &path : {program, empty, bare}) {
         if (!QFileInfo(path).isExecutable()) {
             std::printf("%s fehlt (cmake --build build --target benchmarks)\n", qPrintable(path));
             return 1;
@@ -162,37 +167,47 @@ int measure(int argc, char *argv[], int pairs)
     }
     waitForBlackScreen(screen);
 
-    std::printf("start-up until the first pixels and resident memory %d s later, %d pairs, started alternately\n\n",
+    std::printf("start-up until the first pixels and resident memory %d s later, %d rounds, started in turn\n"
+                "(program; empty window; bare sign-in window: Qt Widgets, SQLite, two font faces, no program code)\n\n",
                 kSettleMs / 1000, pairs);
-    std::printf("%4s %12s %10s %7s %12s %10s %7s %12s %10s %7s\n", "pair", "program ms", "empty ms", "ratio",
-                "program MB", "empty MB", "ratio", "program cpu", "empty cpu", "ratio");
+    std::printf("%5s %10s %8s %7s %10s %8s %7s %10s %8s %7s %8s %8s %7s\n", "round", "program ms", "empty ms",
+                "ratio", "program MB", "empty MB", "ratio", "prog. cpu", "empty cpu", "ratio", "bare ms", "bare MB",
+                "ratio");
     std::vector<double> timeRatios;
     std::vector<double> memoryRatios;
     std::vector<double> cpuRatios;
-    for (int pair = 1; pair <= pairs; ++pair) {
-        Run own;
-        Run reference;
-        // Alternate which one goes first, so that neither always finds the caches warmer.
-        if (pair % 2) {
-            own = launch(screen, program);
-            reference = launch(screen, empty);
-        } else {
-            reference = launch(screen, empty);
-            own = launch(screen, program);
+    std::vector<double> bareTimeRatios;
+    std::vector<double> bareMemoryRatios;
+    std::vector<double> ownOverBare;
+    for (int round = 1; round <= pairs; ++round) {
+        // Each goes first in turn, so that none always finds the caches warmer.
+        const QString order[3] = {program, empty, bare};
+        Run runs[3];
+        for (int i = 0; i < 3; ++i) {
+            const int which = (i + round - 1) % 3;
+            runs[which] = launch(screen, order[which]);
         }
-        if (own.firstPixelsMs < 0 || reference.firstPixelsMs < 0) {
-            std::printf("%4d  a window did not appear within %d s\n", pair, kGiveUpMs / 1000);
+        const Run &own = runs[0];
+        const Run &reference = runs[1];
+        const Run &bareRun = runs[2];
+        if (own.firstPixelsMs < 0 || reference.firstPixelsMs < 0 || bareRun.firstPixelsMs < 0) {
+            std::printf("%5d  a window did not appear within %d s\n", round, kGiveUpMs / 1000);
             continue;
         }
         const double timeRatio = own.firstPixelsMs / reference.firstPixelsMs;
         const double memoryRatio = reference.residentMb > 0 ? own.residentMb / reference.residentMb : 0;
         const double cpuRatio = reference.cpuMs > 0 ? own.cpuMs / reference.cpuMs : 0;
+        const double bareMemoryRatio = reference.residentMb > 0 ? bareRun.residentMb / reference.residentMb : 0;
         timeRatios.push_back(timeRatio);
         memoryRatios.push_back(memoryRatio);
         cpuRatios.push_back(cpuRatio);
-        std::printf("%4d %12.1f %10.1f %7.2f %12.1f %10.1f %7.2f %12.1f %10.1f %7.2f\n", pair, own.firstPixelsMs,
-                    reference.firstPixelsMs, timeRatio, own.residentMb, reference.residentMb, memoryRatio, own.cpuMs,
-                    reference.cpuMs, cpuRatio);
+        bareTimeRatios.push_back(bareRun.firstPixelsMs / reference.firstPixelsMs);
+        bareMemoryRatios.push_back(bareMemoryRatio);
+        ownOverBare.push_back(bareRun.residentMb > 0 ? own.residentMb / bareRun.residentMb : 0);
+        std::printf("%5d %10.1f %8.1f %7.2f %10.1f %8.1f %7.2f %10.1f %8.1f %7.2f %8.1f %8.1f %7.2f\n", round,
+                    own.firstPixelsMs, reference.firstPixelsMs, timeRatio, own.residentMb, reference.residentMb,
+                    memoryRatio, own.cpuMs, reference.cpuMs, cpuRatio, bareRun.firstPixelsMs, bareRun.residentMb,
+                    bareMemoryRatio);
         std::fflush(stdout);
     }
     if (timeRatios.empty())
@@ -202,6 +217,9 @@ int measure(int argc, char *argv[], int pairs)
     std::printf("\nmedian ratio start-up %.2f, memory %.2f (goal: within 1.3 for both): %s\n", timeMedian, memoryMedian,
                 timeMedian <= 1.3 && memoryMedian <= 1.3 ? "within the goal" : "above the goal");
     std::printf("median ratio of the processor time until the first pixels %.2f\n", median(cpuRatios));
+    std::printf("bare sign-in window against the empty window: start-up %.2f, memory %.2f; "
+                "program against the bare sign-in window: memory %.2f\n",
+                median(bareTimeRatios), median(bareMemoryRatios), median(ownOverBare));
     return 0;
 }
 
