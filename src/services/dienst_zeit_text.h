@@ -12,6 +12,12 @@ class DienstZeitText
 {
 public:
     static std::optional<QDateTime> localTime(const QVariant &millis);
+    // For many values at once: readZone() once, then localDate() for each. QDateTime's local time has
+    // the C library look at the zone file on disk again for every single value (when TZ is not set, a
+    // file system call each); here the zone is read once and each date is pure computation.
+    static void readZone();
+    // The local date of an instant in epoch milliseconds, none where the C library cannot convert it.
+    static std::optional<QDate> localDate(qint64 millis);
     // "Di., 24. Dez. 2024 09:30"
     static QString wochentagDatumUhrzeit(const QVariant &millis);
     // "24.12.2024\n09:30", as the printout shows it in one cell.

@@ -72,6 +72,7 @@ void DiensteListeFilter::setRows(QList<RowMap> rows)
                              keys.at(2)};
     QStringList known;
     qsizetype at[5] = {-1, -1, -1, -1, -1};
+    DienstZeitText::readZone();
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const RowMap &row = m_rows.at(i);
         if (i == 0 || row.keys() != known) {
@@ -82,9 +83,13 @@ void DiensteListeFilter::setRows(QList<RowMap> rows)
         const auto value = [&row, &at](int w) { return at[w] >= 0 ? row.values().at(at[w]) : QVariant(); };
         Prepared &p = m_prepared[size_t(i)];
         p.id = value(0).toLongLong();
-        if (const std::optional<QDateTime> start = DienstZeitText::localTime(value(1))) {
-            p.start = start->toMSecsSinceEpoch();
-            const QDate date = start->date();
+        const QVariant beginn = value(1);
+        const bool ganzzahl = beginn.typeId() == QMetaType::LongLong || beginn.typeId() == QMetaType::Int ||
+                              beginn.typeId() == QMetaType::ULongLong || beginn.typeId() == QMetaType::UInt;
+        if (const std::optional<QDate> start =
+                ganzzahl ? DienstZeitText::localDate(beginn.toLongLong()) : std::optional<QDate>()) {
+            p.start = beginn.toLongLong();
+            const QDate date = *start;
             p.jahr = date.year();
             p.monat = date.month();
             jahre.insert(p.jahr);

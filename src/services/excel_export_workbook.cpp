@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "services/dienst_zeit_text.h"
 #include "services/excel_formate.h"
 #include "services/sheet_names.h"
 #include "services/xlsxwriter_api.h"
@@ -142,6 +143,12 @@ void schreibeBlatt(lxw_worksheet *ws, const Formate &f, const ExcelExportWorkboo
 
     // One row per service from row 12 on.
     const int n = static_cast<int>(blatt.dienste.size());
+    // The local date of each start, with the zone read once for the whole sheet.
+    DienstZeitText::readZone();
+    const auto lokalesDatum = [](qint64 ms) {
+        const std::optional<QDate> datum = DienstZeitText::localDate(ms);
+        return datum ? *datum : QDateTime::fromMSecsSinceEpoch(ms).date();
+    };
     double summe = 0;
     QList<double> werte;
     werte.reserve(n);
@@ -150,7 +157,7 @@ void schreibeBlatt(lxw_worksheet *ws, const Formate &f, const ExcelExportWorkboo
         const int zeile = 12 + i;
         const QVariant beginn = dienst.value(QStringLiteral("datum_von"));
         if (beginn.isValid() && !beginn.isNull())
-            b.datum(zeile, kSpalteA, QDateTime::fromMSecsSinceEpoch(beginn.toLongLong()).date(), f.datum);
+            b.datum(zeile, kSpalteA, lokalesDatum(beginn.toLongLong()), f.datum);
         const QVariant art = dienst.value(QStringLiteral("Dienstart"));
         b.text(zeile, kSpalteC,
                dienst.value(QStringLiteral("gruppe")).toString() + QStringLiteral(" | ") +

@@ -1,5 +1,4 @@
 #include <QDateTime>
-#include <QTimeZone>
 #include <QtTest>
 #include <optional>
 
@@ -83,6 +82,8 @@ private slots:
     void tiesAreStable();
     void timeTexts_data();
     void timeTexts();
+    void zoneAgreesWithLocalTime_data();
+    void zoneAgreesWithLocalTime();
 };
 
 void TstDiensteListeFilter::initTestCase()
@@ -261,6 +262,35 @@ void TstDiensteListeFilter::timeTexts()
     QFETCH(QString, printed);
     QCOMPARE(convertIntToWoDateTime(millis), woDateTime);
     QCOMPARE(DienstZeitText::datumZeileUhrzeit(millis), printed);
+}
+
+// The list and the workbook read the zone once and convert many rows with localDate(); every row must
+// get the same date as QDateTime's local time, across clock changes, the turn of the year, before 1970
+// and after the last transition written out in the zone file.
+void TstDiensteListeFilter::zoneAgreesWithLocalTime_data()
+{
+    QTest::addColumn<qint64>("utcMs");
+    const auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
+    };
+    QTest::newRow("before spring forward") << utc(2024, 3, 30, 22, 59);
+    QTest::newRow("after spring forward") << utc(2024, 3, 31, 1, 0);
+    QTest::newRow("October, second 02:30") << utc(2024, 10, 27, 1, 30);
+    QTest::newRow("New Year in Berlin, not in UTC") << utc(2023, 12, 31, 23, 30);
+    QTest::newRow("last second of 2023 in Berlin") << utc(2023, 12, 31, 22, 59) + 59999;
+    QTest::newRow("half a second before 1970") << qint64(-500);
+    QTest::newRow("1960") << utc(1960, 6, 1, 22, 30);
+    QTest::newRow("2100, summer") << utc(2100, 7, 1, 22, 30);
+    QTest::newRow("2100, winter") << utc(2100, 12, 31, 23, 15);
+}
+
+void TstDiensteListeFilter::zoneAgreesWithLocalTime()
+{
+    QFETCH(qint64, utcMs);
+    DienstZeitText::readZone();
+    const std::optional<QDate> date = DienstZeitText::localDate(utcMs);
+    QVERIFY(date);
+    QCOMPARE(*date, QDateTime::fromMSecsSinceEpoch(utcMs).date());
 }
 
 QTEST_GUILESS_MAIN(TstDiensteListeFilter)
