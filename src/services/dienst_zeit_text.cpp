@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <ctime>
 
-std::optional<QDateTime> DienstZeitText::localTime(const QVariant &millis)
+std::optional<qint64> DienstZeitText::storedMillis(const QVariant &millis)
 {
     switch (millis.typeId()) {
         case QMetaType::LongLong:
@@ -18,7 +18,15 @@ std::optional<QDateTime> DienstZeitText::localTime(const QVariant &millis)
     const qint64 value = millis.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(value);
+    return value;
+}
+
+std::optional<QDateTime> DienstZeitText::localTime(const QVariant &millis)
+{
+    const std::optional<qint64> value = storedMillis(millis);
+    if (!value)
+        return std::nullopt;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(*value);
     if (!local.isValid())
         return std::nullopt;
     return local;

@@ -11,6 +11,8 @@
 class DienstZeitText
 {
 public:
+    // The stored value as epoch milliseconds: none where it is missing or not an integer.
+    static std::optional<qint64> storedMillis(const QVariant &millis);
     static std::optional<QDateTime> localTime(const QVariant &millis);
     // For many values at once: readZone() once, then localDate() for each. QDateTime's local time has
     // the C library look at the zone file on disk again for every single value (when TZ is not set, a

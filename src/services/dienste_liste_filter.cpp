@@ -83,15 +83,11 @@ void DiensteListeFilter::setRows(QList<RowMap> rows)
         const auto value = [&row, &at](int w) { return at[w] >= 0 ? row.values().at(at[w]) : QVariant(); };
         Prepared &p = m_prepared[size_t(i)];
         p.id = value(0).toLongLong();
-        const QVariant beginn = value(1);
-        const bool ganzzahl = beginn.typeId() == QMetaType::LongLong || beginn.typeId() == QMetaType::Int ||
-                              beginn.typeId() == QMetaType::ULongLong || beginn.typeId() == QMetaType::UInt;
-        if (const std::optional<QDate> start =
-                ganzzahl ? DienstZeitText::localDate(beginn.toLongLong()) : std::optional<QDate>()) {
-            p.start = beginn.toLongLong();
-            const QDate date = *start;
-            p.jahr = date.year();
-            p.monat = date.month();
+        const std::optional<qint64> beginn = DienstZeitText::storedMillis(value(1));
+        if (const std::optional<QDate> date = beginn ? DienstZeitText::localDate(*beginn) : std::nullopt) {
+            p.start = *beginn;
+            p.jahr = date->year();
+            p.monat = date->month();
             jahre.insert(p.jahr);
         }
         for (int k = 0; k < 3; ++k) {
