@@ -33,7 +33,7 @@
 #include "providers/registry.h"
 #include "screens/dienste/alle_dienste_model.h"
 #include "screens/dienste/dienste_list_view.h"
-#include "services/dienste_liste_filter.h"
+#include "services/dienste/dienste_liste_filter.h"
 #include "widgets/snack_bar_host.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "bench_timing.h"
 #include "database/app_database.h"
 #include "models/app_user.h"
-#include "services/backup_layout.h"
-#include "services/backup_service.h"
+#include "services/backup/backup_layout.h"
+#include "services/backup/backup_service.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "database/app_database.h"
 #include "database/daos/dienste_dao.h"
 #include "database/daos/gemeinde_dao.h"
-#include "services/excel_export_workbook.h"
-#include "services/excel_formate.h"
-#include "services/excel_verguetung_service.h"
+#include "services/export/excel_export_workbook.h"
+#include "services/export/excel_formate.h"
+#include "services/export/excel_verguetung_service.h"
 
 namespace {
 

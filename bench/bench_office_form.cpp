@@ -22,7 +22,7 @@
 #include "database/daos/dienste_dao.h"
 #include "database/daos/entgelt_dao.h"
 #include "database/daos/gemeinde_dao.h"
-#include "services/pdf_service.h"
+#include "services/pdf/pdf_service.h"
 
 namespace {
 

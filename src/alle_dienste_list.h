@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/screen_context.h"
-#include "services/dienste_liste_filter.h"
-#include "services/pdf_dienste_liste_service.h"
+#include "services/dienste/dienste_liste_filter.h"
+#include "services/pdf/pdf_dienste_liste_service.h"
 
 class AlleDiensteModel;
 class DienstCardDelegate;

@@ -18,7 +18,7 @@
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/settings/automatische_update_pruefung.h"
-#include "services/add_entgellt_list.h"
+#include "services/master_data/add_entgellt_list.h"
 #include "vars_und_consts.h"
 #include "widgets/benutzer_dropdown_widget.h"
 #include "widgets/dienst_action_buttons_widget.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/screen_context.h"
-#include "services/update_service.h"
+#include "services/update/update_service.h"
 
 class BenutzerDropdownWidget;
 class DienstActionButtonsWidget;

@@ -10,7 +10,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "screens/setup/setup_icon_label.h"
-#include "services/excel_export_workbook.h"
+#include "services/export/excel_export_workbook.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/theme_colors.h"
 #include "widgets/title_bar.h"

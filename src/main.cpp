@@ -11,7 +11,7 @@
 #include "platform/ui/qt_file_dialogs.h"
 #include "platform/ui/qt_print_dialog.h"
 #include "providers/registry.h"
-#include "services/einstellungen_service.h"
+#include "services/settings/einstellungen_service.h"
 
 int main(int argc, char *argv[])
 {

@@ -19,7 +19,7 @@
 #include "database/daos/gemeinde_dao.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
-#include "services/pdf_service.h"
+#include "services/pdf/pdf_service.h"
 #include "widgets/busy_button.h"
 #include "widgets/export_auswahl.h"
 #include "widgets/export_seite.h"

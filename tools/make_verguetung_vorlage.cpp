@@ -21,7 +21,7 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "services/excel_formate.h"
+#include "services/export/excel_formate.h"
 
 namespace {
 

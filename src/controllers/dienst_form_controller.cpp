@@ -10,7 +10,7 @@
 #include "repositories/interfaces/i_einstellungen_repository.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
-#include "services/einstellungen_service.h"
+#include "services/settings/einstellungen_service.h"
 
 DienstFormController::DienstFormController(IBenutzerRepository &benutzerRepository,
                                            IGemeindeRepository &gemeindeRepository,

@@ -16,7 +16,7 @@
 #include "repositories/einstellungen_repository.h"
 #include "repositories/entgelt_repository.h"
 #include "repositories/gemeinde_repository.h"
-#include "services/session_service.h"
+#include "services/auth/session_service.h"
 
 namespace {
 

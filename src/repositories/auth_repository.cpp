@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "database/db_guard.h"
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigator.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 #include "widgets/form_field.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/setup_text_area.h"

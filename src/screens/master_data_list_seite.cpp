@@ -12,7 +12,7 @@
 
 #include "app/navigator.h"
 #include "dialoge/loeschen_ja_nein_dialog.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 #include "widgets/icons.h"
 #include "widgets/master_data_card.h"
 #include "widgets/screen_scaffold.h"

@@ -5,7 +5,7 @@
 
 #include "database/daos/app_user_dao.h"
 #include "repositories/auth_repository.h"
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 #include "support/test_database.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 
 namespace {
 

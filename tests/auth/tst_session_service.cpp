@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "services/session_service.h"
+#include "services/auth/session_service.h"
 #include "support/test_platform.h"
 
 class TestSessionService : public QObject

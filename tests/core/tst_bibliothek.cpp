@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "core/bibliothek.h"
-#include "services/krypto_api.h"
-#include "services/pdf_info_modul.h"
-#include "services/update_abruf_modul.h"
-#include "services/xlsxwriter_api.h"
-#include "services/zip_api.h"
+#include "services/auth/krypto_api.h"
+#include "services/pdf/pdf_info_modul.h"
+#include "services/update/update_abruf_modul.h"
+#include "services/export/xlsxwriter_api.h"
+#include "services/export/zip_api.h"
 
 namespace {
 

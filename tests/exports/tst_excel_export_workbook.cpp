@@ -5,7 +5,7 @@
 #include <clocale>
 
 #include "exports/xlsx_reader.h"
-#include "services/excel_export_workbook.h"
+#include "services/export/excel_export_workbook.h"
 
 using Workbook = ExcelExportWorkbook;
 

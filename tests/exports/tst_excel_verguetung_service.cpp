@@ -8,8 +8,8 @@
 #include "daos/fixture_rows.h"
 #include "database/daos/dienste_dao.h"
 #include "exports/xlsx_reader.h"
-#include "services/excel_verguetung_service.h"
-#include "services/xlsx_template.h"
+#include "services/export/excel_verguetung_service.h"
+#include "services/export/xlsx_template.h"
 #include "support/test_database.h"
 
 using Service = ExcelVerguetungService;

@@ -15,7 +15,7 @@
 #include "screens/auth/login_seite.h"
 #include "screens/auth/password_rules.h"
 #include "screens/auth/register_seite.h"
-#include "services/session_service.h"
+#include "services/auth/session_service.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"
 #include "widgets/busy_button.h"

@@ -12,7 +12,7 @@
 #include "help_texts.h"
 #include "screens/settings/daten_importieren_dialog.h"
 #include "screens/settings/datensicherung_seite.h"
-#include "services/backup_service.h"
+#include "services/backup/backup_service.h"
 #include "support/app_fixture.h"
 #include "widgets/busy_button.h"
 #include "widgets/dialog_driver.h"

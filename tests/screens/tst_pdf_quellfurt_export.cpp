@@ -12,7 +12,7 @@
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
-#include "services/pdf_service.h"
+#include "services/pdf/pdf_service.h"
 #include "support/app_fixture.h"
 #include "support/quellfurt_fixture.h"
 #include "widgets/busy_button.h"

@@ -23,7 +23,7 @@
 #include "screens/setup/setup_konto_page.h"
 #include "screens/setup/setup_pauschal_page.h"
 #include "screens/setup/setup_wizard_seite.h"
-#include "services/add_entgellt_list.h"
+#include "services/master_data/add_entgellt_list.h"
 #include "support/accessibility_checks.h"
 #include "support/app_fixture.h"
 #include "support/gui_helpers.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "database/daos/entgelt_dao.h"
-#include "services/add_entgellt_list.h"
+#include "services/master_data/add_entgellt_list.h"
 #include "support/test_database.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "daos/database_error_capture.h"
 #include "services/backup_fixture.h"
-#include "services/backup_service.h"
+#include "services/backup/backup_service.h"
 #include "support/test_database.h"
 
 using nlohmann::ordered_json;

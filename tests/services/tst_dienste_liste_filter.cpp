@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "models/row_map.h"
-#include "services/dienst_search_service.h"
-#include "services/dienst_zeit_text.h"
-#include "services/dienste_liste_filter.h"
+#include "services/dienste/dienst_search_service.h"
+#include "services/dienste/dienst_zeit_text.h"
+#include "services/dienste/dienste_liste_filter.h"
 
 using SortKey = DiensteListeFilter::SortKey;
 using Ids = QList<qint64>;

@@ -13,7 +13,7 @@
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
-#include "services/einstellungen_service.h"
+#include "services/settings/einstellungen_service.h"
 #include "support/registry_rows.h"
 #include "support/test_database.h"
 #include "support/test_platform.h"

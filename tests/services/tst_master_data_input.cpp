@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "models/date_number.h"
-#include "services/master_data_input.h"
+#include "services/master_data/master_data_input.h"
 #include "vars_und_consts.h"
 
 // What the master-data forms and the setup wizard read from typed text, and how they show numbers.

@@ -3,7 +3,7 @@
 #include "models/benutzer.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 
 namespace {
 

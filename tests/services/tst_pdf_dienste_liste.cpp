@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "models/row_map.h"
-#include "services/pdf_dienste_liste_service.h"
+#include "services/pdf/pdf_dienste_liste_service.h"
 
 namespace {
 

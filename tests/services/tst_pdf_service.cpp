@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "services/pdf_service.h"
+#include "services/pdf/pdf_service.h"
 #include "support/quellfurt_fixture.h"
 #include "support/test_database.h"
 #include "support/test_platform.h"

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "services/update_service.h"
+#include "services/update/update_service.h"
 #include "support/app_fixture.h"
 #include "support/test_https_server.h"
 

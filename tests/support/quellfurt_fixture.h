@@ -15,7 +15,7 @@
 #include "models/dienst.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
-#include "services/pdf_service.h"
+#include "services/pdf/pdf_service.h"
 
 // A musician's services on a real store, and what the office form screen reads from it.
 namespace QuellfurtFixture {

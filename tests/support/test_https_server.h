@@ -8,7 +8,7 @@
 #include <QSslKey>
 #include <QString>
 
-#include "services/update_service.h"
+#include "services/update/update_service.h"
 
 class QSslServer;
 class QSslSocket;

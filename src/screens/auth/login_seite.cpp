@@ -16,7 +16,7 @@
 #include "screens/auth/account_card.h"
 #include "screens/auth/auth_screen_parts.h"
 #include "screens/auth/auth_help_dialog.h"
-#include "services/session_service.h"
+#include "services/auth/session_service.h"
 #include "vars_und_consts.h"
 #include "widgets/busy_button.h"
 #include "widgets/busy_overlay.h"

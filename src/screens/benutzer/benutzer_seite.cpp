@@ -2,7 +2,7 @@
 
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 #include "widgets/master_data_card.h"
 
 BenutzerSeite::BenutzerSeite(ScreenContext ctx, const QString &title, QWidget *parent)

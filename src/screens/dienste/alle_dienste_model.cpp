@@ -2,9 +2,9 @@
 
 #include <QHash>
 
-#include "services/dienst_search_service.h"
-#include "services/dienst_zeit_text.h"
-#include "services/dienste_liste_filter.h"
+#include "services/dienste/dienst_search_service.h"
+#include "services/dienste/dienst_zeit_text.h"
+#include "services/dienste/dienste_liste_filter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "repositories/interfaces/i_einstellungen_repository.h"
-#include "services/excel_verguetung_service.h"
+#include "services/export/excel_verguetung_service.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/screen_scaffold.h"
 

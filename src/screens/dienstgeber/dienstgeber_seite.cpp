@@ -2,7 +2,7 @@
 
 #include "providers/registry.h"
 #include "repositories/interfaces/i_gemeinde_repository.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 #include "widgets/info_button.h"
 #include "widgets/master_data_card.h"
 #include "widgets/title_bar.h"

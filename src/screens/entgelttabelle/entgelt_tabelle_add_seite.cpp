@@ -8,8 +8,8 @@
 
 #include "providers/registry.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
-#include "services/master_data_input.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_input.h"
+#include "services/master_data/master_data_texts.h"
 #include "widgets/color_picker_row.h"
 #include "widgets/form_field.h"
 #include "widgets/icons.h"

@@ -2,7 +2,7 @@
 
 #include "providers/registry.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
-#include "services/master_data_texts.h"
+#include "services/master_data/master_data_texts.h"
 #include "vars_und_consts.h"
 #include "widgets/entgelt_dropdown_widget.h"
 #include "widgets/master_data_card.h"

@@ -9,7 +9,7 @@
 #include "core/future_watch.h"
 #include "database/tables.h"
 #include "screens/settings/update_dialog.h"
-#include "services/einstellungen_service.h"
+#include "services/settings/einstellungen_service.h"
 #include "widgets/snack_bar_host.h"
 
 void AutomatischeUpdatePruefung::start(ScreenContext context, QWidget *screen, const UpdateService::Options &options)

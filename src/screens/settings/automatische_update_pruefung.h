@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "app/screen_context.h"
-#include "services/update_service.h"
+#include "services/update/update_service.h"
 
 class QWidget;
 

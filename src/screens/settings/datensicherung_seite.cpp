@@ -16,7 +16,7 @@
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/settings/daten_importieren_dialog.h"
-#include "services/backup_service.h"
+#include "services/backup/backup_service.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/progress_ring.h"

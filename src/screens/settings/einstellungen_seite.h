@@ -5,8 +5,8 @@
 
 #include "app/screen_context.h"
 #include "providers/theme_mode.h"
-#include "services/einstellungen_service.h"
-#include "services/update_service.h"
+#include "services/settings/einstellungen_service.h"
+#include "services/update/update_service.h"
 
 class BusyButton;
 class FormField;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/update_service.h"
+#include "services/update/update_service.h"
 #include "widgets/text_dialog.h"
 
 // Announces a newer version: its number, the running version and the release notes the server

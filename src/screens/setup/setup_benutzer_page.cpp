@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "models/date_number.h"
-#include "services/master_data_input.h"
+#include "services/master_data/master_data_input.h"
 #include "vars_und_consts.h"
 #include "widgets/form_field.h"
 #include "widgets/setup_choice_field.h"

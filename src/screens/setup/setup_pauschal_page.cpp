@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "services/master_data_input.h"
+#include "services/master_data/master_data_input.h"
 #include "widgets/form_field.h"
 #include "widgets/setup_input_filters.h"
 

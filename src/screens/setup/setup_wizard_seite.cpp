@@ -24,7 +24,7 @@
 #include "screens/setup/setup_konto_page.h"
 #include "screens/setup/setup_pauschal_page.h"
 #include "screens/setup/setup_tinted_button.h"
-#include "services/add_entgellt_list.h"
+#include "services/master_data/add_entgellt_list.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/form_field.h"
 #include "widgets/screen_scaffold.h"

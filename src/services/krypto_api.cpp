@@ -1,6 +1,0 @@
-#include "services/krypto_api.h"
-
-const KryptoApi &KryptoApi::get()
-{
-    return Bibliothek::tabelle<KryptoApi>(VESTRA_SONAME_CRYPTO);
-}

@@ -1,6 +1,0 @@
-#include "services/xlsxwriter_api.h"
-
-const XlsxwriterApi &XlsxwriterApi::get()
-{
-    return Bibliothek::tabelle<XlsxwriterApi>(VESTRA_SONAME_XLSXWRITER);
-}

@@ -1,6 +1,0 @@
-#include "services/zip_api.h"
-
-const ZipApi &ZipApi::get()
-{
-    return Bibliothek::tabelle<ZipApi>(VESTRA_SONAME_ZIP);
-}
