@@ -1,8 +1,8 @@
-# Vestra-Dienst: make run | make build | make test | make bench
+# Vestra-Dienst: make run | make build | make test | make package | make bench
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build configure test setup bench clean
+.PHONY: run build configure test setup bench clean package
 
 setup:
 	@bash scripts/setup.sh
@@ -20,6 +20,11 @@ run: setup build
 test: setup configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package build/vestradienst_<version>_amd64.deb: the program, its modules and the icons only.
+package: setup configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target paketinhalt
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Every benchmark in bench/, one after the other (each prints its own figures and ratios).
 bench: setup configure

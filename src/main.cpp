@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <clocale>
+#include <cstdio>
 
 #include "app/my_app.h"
+#include "core/befehlszeile.h"
 #include "core/first_frame.h"
 #include "database/app_database.h"
 #include "platform/core/desktop_link_launcher.h"
@@ -12,9 +15,29 @@
 #include "platform/ui/qt_print_dialog.h"
 #include "providers/registry.h"
 #include "services/settings/einstellungen_service.h"
+#include "vars_und_consts.h"
+
+namespace {
+
+// The desktop entry, the icon and the metadata of the installed program are named after this id.
+const QString kDesktopId = QStringLiteral("de.vestra.VestraDienst");
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
+    // "--version", "--help" and mistakes are answered before the application object exists, so they
+    // need no display and never open a window.
+    QStringList argumente;
+    for (int i = 0; i < argc; ++i)
+        argumente << QString::fromLocal8Bit(argv[i]);
+    const Befehlszeile::Ergebnis befehl = Befehlszeile::auswerten(argumente);
+    if (befehl.beenden) {
+        std::fputs(befehl.ausgabe.toLocal8Bit().constData(), stdout);
+        std::fputs(befehl.fehler.toLocal8Bit().constData(), stderr);
+        return befehl.status;
+    }
+
     QApplication app(argc, argv);
     // QApplication takes the number format from the environment; the workbook writer formats
     // numbers with it and must write "12.5", never "12,5".
@@ -22,7 +45,11 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Vestra"));
     QApplication::setApplicationName(QStringLiteral("VestraDienst"));
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
-    QApplication::setApplicationVersion(QStringLiteral("2.0.0-dev.1"));
+    QApplication::setApplicationVersion(VarsUndConsts::appVersion());
+    // The desktop finds the installed entry and its icon by this id; the window carries the same icon
+    // from the program's own files, also where nothing is installed (the build folder, Windows).
+    QGuiApplication::setDesktopFileName(kDesktopId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app/de.vestra.VestraDienst.svg")));
     MyApp::installGermanLocale(app);
 
     // The window's first frame comes before the sign-in check and the way to the login screen.

@@ -31,3 +31,33 @@ const QStringList &abcdItems()
                                    QStringLiteral("A-Prüfung")};
     return items;
 }
+
+// VESTRA_VERSION and VESTRA_RELEASE_DATE come from the build, for this file only.
+namespace VarsUndConsts {
+
+QString appVersion()
+{
+    return QStringLiteral(VESTRA_VERSION);
+}
+
+QString versionBeta()
+{
+    return QStringLiteral("Version: " VESTRA_VERSION " Beta");
+}
+
+QString versionBetaMitDatum()
+{
+    return QStringLiteral("Version: " VESTRA_VERSION " Beta \u00B7 " VESTRA_RELEASE_DATE);
+}
+
+QString versionLogin()
+{
+    return QStringLiteral("Version " VESTRA_VERSION " \u00B7 " VESTRA_RELEASE_DATE);
+}
+
+QString programmUndVersion()
+{
+    return QStringLiteral("Vestra-Dienst " VESTRA_VERSION);
+}
+
+}  // namespace VarsUndConsts

@@ -18,32 +18,24 @@ inline QString verguetungsBeschluesseUrl()
     return QStringLiteral("https://www.ekd.de/arbeitsrechtliche-kommission");
 }
 
-// The version texts, used as they stand. Functions rather than global QString objects, so that
-// they are usable from any static initialiser without an order problem.
+// The version texts, used as they stand. The version and its release date are set in one place,
+// the build (CMakeLists.txt), which also gives them to the package and its metadata.
 namespace VarsUndConsts {
 
-// Written into backup files.
-inline QString appVersion()
-{
-    return QStringLiteral("2.0.0-dev.1");
-}
+// Written into backup files: "2.0.0-dev.1".
+QString appVersion();
 
-// Compared by the update check and shown in the drawer.
-inline QString versionBeta()
-{
-    return QStringLiteral("Version: 2.0.0-dev.1 Beta");
-}
+// Compared by the update check and shown in the drawer: "Version: 2.0.0-dev.1 Beta".
+QString versionBeta();
 
-// About page, update dialog and drawer footer.
-inline QString versionBetaMitDatum()
-{
-    return QStringLiteral("Version: 2.0.0-dev.1 Beta \u00B7 2026-07-16");
-}
+// About page, update dialog and drawer footer: "Version: 2.0.0-dev.1 Beta · 2026-07-16".
+QString versionBetaMitDatum();
 
-// Login screen.
-inline QString versionLogin()
-{
-    return QStringLiteral("Version 2.0.0-dev.1 \u00B7 2026-07-16");
-}
+// Login screen: "Version 2.0.0-dev.1 · 2026-07-16".
+QString versionLogin();
+
+// The program's name and version, as "--version" prints it and the PDF names its producer:
+// "Vestra-Dienst 2.0.0-dev.1".
+QString programmUndVersion();
 
 }  // namespace VarsUndConsts

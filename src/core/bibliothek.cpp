@@ -32,8 +32,19 @@ void *Bibliothek::system(const char *soname)
 void *Bibliothek::programmteil(const char *dateiname)
 {
     // Always an absolute path: never a library of the same name from the working folder or a search path.
-    const QString pfad = QDir(programmOrdner()).absoluteFilePath(QString::fromUtf8(dateiname));
+    const QString pfad = programmteilPfad(programmOrdner(), QString::fromUtf8(dateiname));
     return oeffnen(QFile::encodeName(pfad).toStdString(), dateiname);
+}
+
+QString Bibliothek::programmteilPfad(const QString &programmOrdner, const QString &dateiname)
+{
+    const QDir ordner(programmOrdner);
+    const QString daneben = ordner.absoluteFilePath(dateiname);
+    if (QFileInfo::exists(daneben))
+        return daneben;
+    const QString installiert =
+        QDir::cleanPath(ordner.absoluteFilePath(QStringLiteral("../lib/vestradienst/") + dateiname));
+    return QFileInfo::exists(installiert) ? installiert : daneben;
 }
 
 void *Bibliothek::funktion(void *handle, const char *bibliothek, const char *name)

@@ -11,8 +11,13 @@ public:
     // A library of the system by its soname ("libzip.so.4"), found as the dynamic linker finds the
     // libraries the program is linked with. Loaded once; later calls return the same handle.
     static void *system(const char *soname);
-    // One of the program's own modules, from the folder of the running program file only.
+    // One of the program's own modules, from one of two places relative to the running program
+    // file only (see programmteilPfad).
     static void *programmteil(const char *dateiname);
+    // The file of a module for a program in this folder: beside the program (the build folder), else
+    // in "../lib/vestradienst" (the installed program in /usr/bin, its modules in /usr/lib/vestradienst).
+    // When neither place has it, the place beside the program, so that the failed load names it.
+    static QString programmteilPfad(const QString &programmOrdner, const QString &dateiname);
     // The address of a function of a loaded library; throws when the library lacks it.
     static void *funktion(void *handle, const char *bibliothek, const char *name);
     // The folder of the running program file.

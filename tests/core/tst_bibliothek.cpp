@@ -4,10 +4,10 @@
 
 #include "core/bibliothek.h"
 #include "services/auth/krypto_api.h"
-#include "services/pdf/pdf_info_modul.h"
-#include "services/update/update_abruf_modul.h"
 #include "services/export/xlsxwriter_api.h"
 #include "services/export/zip_api.h"
+#include "services/pdf/pdf_info_modul.h"
+#include "services/update/update_abruf_modul.h"
 
 namespace {
 
@@ -66,14 +66,52 @@ private slots:
     // What is missing is named in a German message, never a crash.
     void missingPiecesAreReported()
     {
-        QCOMPARE(message([] { Bibliothek::programmteil("libvestra_gibtsnicht.so"); })
-                     .section(QLatin1Char(':'), 0, 0),
+        QCOMPARE(message([] { Bibliothek::programmteil("libvestra_gibtsnicht.so"); }).section(QLatin1Char(':'), 0, 0),
                  QStringLiteral("Die Programmbibliothek libvestra_gibtsnicht.so konnte nicht geladen werden"));
         QVERIFY(message([] { Bibliothek::system("libvestra_gibtsnicht.so.9"); })
-                    .startsWith(QLatin1String("Die Programmbibliothek libvestra_gibtsnicht.so.9 konnte nicht geladen werden: ")));
+                    .startsWith(QLatin1String(
+                        "Die Programmbibliothek libvestra_gibtsnicht.so.9 konnte nicht geladen werden: ")));
         void *netz = Bibliothek::programmteil(VESTRA_NETZ_MODUL);
         QCOMPARE(message([netz] { Bibliothek::funktion(netz, VESTRA_NETZ_MODUL, "vestra_gibtsnicht"); }),
                  QStringLiteral("Der Programmbibliothek libvestra_netz.so fehlt die Funktion vestra_gibtsnicht."));
+    }
+
+    // A module lies beside the program in the build folder, and in ../lib/vestradienst when the
+    // program is installed to a bin folder; beside the program wins, and nothing else is searched.
+    void modulePlaces_data()
+    {
+        QTest::addColumn<QStringList>("dateien");  // files of the name libvestra_x.so, below the tree
+        QTest::addColumn<QString>("erwartet");     // the file programmteilPfad answers for usr/bin
+
+        QTest::newRow("build folder") << QStringList{"usr/bin/libvestra_x.so"} << "usr/bin/libvestra_x.so";
+        QTest::newRow("installed") << QStringList{"usr/lib/vestradienst/libvestra_x.so"}
+                                   << "usr/lib/vestradienst/libvestra_x.so";
+        QTest::newRow("both: beside the program wins")
+            << QStringList{"usr/bin/libvestra_x.so", "usr/lib/vestradienst/libvestra_x.so"} << "usr/bin/libvestra_x.so";
+        QTest::newRow("neither: the load names the place beside the program")
+            << QStringList{} << "usr/bin/libvestra_x.so";
+        QTest::newRow("other folders are not searched")
+            << QStringList{"usr/lib/libvestra_x.so", "usr/libvestra_x.so", "usr/lib/x86_64-linux-gnu/libvestra_x.so",
+                           "usr/bin/lib/vestradienst/libvestra_x.so"}
+            << "usr/bin/libvestra_x.so";
+    }
+
+    void modulePlaces()
+    {
+        QFETCH(QStringList, dateien);
+        QFETCH(QString, erwartet);
+
+        QTemporaryDir baum;
+        QDir wurzel(baum.path());
+        QVERIFY(wurzel.mkpath(QStringLiteral("usr/bin")));
+        for (const QString &datei : dateien) {
+            QVERIFY(wurzel.mkpath(QFileInfo(datei).path()));
+            QFile f(wurzel.filePath(datei));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(
+            Bibliothek::programmteilPfad(wurzel.filePath(QStringLiteral("usr/bin")), QStringLiteral("libvestra_x.so")),
+            wurzel.filePath(erwartet));
     }
 
     // A module is only taken from the program's folder: a file of that name in the working folder

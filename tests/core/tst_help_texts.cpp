@@ -154,6 +154,7 @@ private slots:
         QCOMPARE(VarsUndConsts::versionBetaMitDatum(),
                  QString::fromUtf8("Version: 2.0.0-dev.1 Beta \xC2\xB7 2026-07-16"));
         QCOMPARE(VarsUndConsts::versionLogin(), QString::fromUtf8("Version 2.0.0-dev.1 \xC2\xB7 2026-07-16"));
+        QCOMPARE(VarsUndConsts::programmUndVersion(), QStringLiteral("Vestra-Dienst 2.0.0-dev.1"));
     }
 };
 

@@ -155,7 +155,7 @@ QString PdfService::nameAufFormular(const RowMap &zeile)
 
 QString PdfService::hersteller()
 {
-    return QStringLiteral("Vestra-Dienst ") + VarsUndConsts::appVersion();
+    return VarsUndConsts::programmUndVersion();
 }
 
 QList<QuellfurtFormular> PdfService::formulare(const PdfQuellfurtDaten &daten, DiensteDao &diensteDao,
