@@ -3,7 +3,8 @@
 #   /usr/lib/vestradienst/                 its modules (VESTRA_MODULES), found as ../lib/vestradienst
 #   /usr/share/applications, metainfo      the desktop entry and the AppStream metadata
 #   /usr/share/icons/hicolor               the icon, scalable and at 48, 128 and 256 pixels
-#   /usr/share/doc/vestradienst/copyright  the program's and the fonts' licences
+#   /usr/share/doc/vestradienst            the program's and the fonts' licences, the changes
+#   /usr/share/man/man1/vestradienst.1.gz  the manual page
 # The package has no maintainer scripts: removing it leaves the user's store in the documents folder
 # and the preference store alone.
 
@@ -41,19 +42,24 @@ install(FILES ${VESTRA_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES packaging/copyright DESTINATION share/doc/vestradienst)
 # Debian wants the changes of a package of its own making as doc/<package>/changelog.gz, compressed
 # without a time stamp so that the same sources give the same package.
+# The same for the manual page.
 execute_process(COMMAND date -R -u -d ${VESTRA_RELEASE_DATE} OUTPUT_VARIABLE VESTRA_CHANGELOG_DATE
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/generated/changelog @ONLY)
-set(VESTRA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/generated/changelog.gz)
-add_custom_command(OUTPUT ${VESTRA_CHANGELOG_GZ}
-  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/generated/changelog > ${VESTRA_CHANGELOG_GZ}
-  DEPENDS ${CMAKE_BINARY_DIR}/generated/changelog)
-add_custom_target(paket_changelog ALL DEPENDS ${VESTRA_CHANGELOG_GZ})
-install(FILES ${VESTRA_CHANGELOG_GZ} DESTINATION share/doc/vestradienst)
+set(VESTRA_PAKET_GZ)
+foreach(datei changelog vestradienst.1)
+  configure_file(packaging/${datei}.in ${CMAKE_BINARY_DIR}/generated/${datei} @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/${datei}.gz
+    COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/generated/${datei} > ${CMAKE_BINARY_DIR}/generated/${datei}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/generated/${datei})
+  list(APPEND VESTRA_PAKET_GZ ${CMAKE_BINARY_DIR}/generated/${datei}.gz)
+endforeach()
+add_custom_target(paket_texte ALL DEPENDS ${VESTRA_PAKET_GZ})
+install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION share/doc/vestradienst)
+install(FILES ${CMAKE_BINARY_DIR}/generated/vestradienst.1.gz DESTINATION share/man/man1)
 
 # Everything the package holds; "make package" builds this, not the test programs.
 add_custom_target(paketinhalt)
-add_dependencies(paketinhalt vestradienst ${VESTRA_MODULES} programm_icons paket_changelog)
+add_dependencies(paketinhalt vestradienst ${VESTRA_MODULES} programm_icons paket_texte)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)

@@ -38,6 +38,7 @@ EXPECTED_FILES = {
     "./usr/share/icons/hicolor/256x256/apps/de.vestra.VestraDienst.png": "-rw-r--r--",
     "./usr/share/doc/vestradienst/copyright": "-rw-r--r--",
     "./usr/share/doc/vestradienst/changelog.gz": "-rw-r--r--",
+    "./usr/share/man/man1/vestradienst.1.gz": "-rw-r--r--",
 }
 
 failures = []
