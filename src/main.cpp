@@ -46,8 +46,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VestraDienst"));
     QApplication::setApplicationDisplayName(MyApp::kWindowTitle);
     QApplication::setApplicationVersion(VarsUndConsts::appVersion());
-    // The desktop finds the installed entry and its icon by this id; the window carries the same icon
-    // from the program's own files, also where nothing is installed (the build folder, Windows).
+    // The desktop finds the installed entry and its icon by this id (on X11 by the window class, the
+    // application name above, which the entry names); the window carries the same icon from the
+    // program's own files, also where nothing is installed (the build folder, Windows).
     QGuiApplication::setDesktopFileName(kDesktopId);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app/de.vestra.VestraDienst.svg")));
     MyApp::installGermanLocale(app);

@@ -138,8 +138,9 @@ def check_desktop_files(root):
     print("desktop-file-validate: " + ((result.stdout + result.stderr).strip() or "no findings"))
     with open(desktop, encoding="utf-8") as f:
         lines = f.read().splitlines()
+    # On X11 the window is matched to the entry by its class, Qt's application name "VestraDienst".
     for wanted in ("Name=Vestra-Dienst", "Categories=Office;", "Icon=de.vestra.VestraDienst", "Exec=vestradienst",
-                   "Type=Application"):
+                   "Type=Application", "StartupWMClass=VestraDienst"):
         check(wanted in lines, "desktop entry lacks " + wanted)
     check(any(line.startswith("Comment=") for line in lines), "desktop entry lacks an English comment")
     check(any(line.startswith("Comment[de]=") for line in lines), "desktop entry lacks a German comment")
