@@ -2,12 +2,17 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build configure test setup bench clean package
+.PHONY: run build configure fonts test setup bench clean package
 
 setup:
 	@bash scripts/setup.sh
 
-configure:
+# The program draws with Source Sans Pro only: the build fetches the faces first (the set-up's own
+# font step), or stops and names the command to run.
+fonts:
+	@bash scripts/fonts.sh
+
+configure: fonts
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # The program only; the test programs are built by make test.

@@ -36,19 +36,4 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 # Source Sans Pro (SIL Open Font License) from the npm registry; never committed.
-FONT_DIR=assets/fonts
-declare -A FACES=([Regular]=Regular [Bold]=Bold [It]=Italic [BoldIt]=BoldItalic)
-need_fonts=0
-for face in "${FACES[@]}"; do
-  [ -s "$FONT_DIR/SourceSansPro-$face.ttf" ] || need_fonts=1
-done
-if [ $need_fonts -eq 1 ]; then
-  tmp=$(mktemp -d)
-  trap 'rm -rf "$tmp"' EXIT
-  (cd "$tmp" && npm pack --silent source-sans-pro@3.6.0 >/dev/null && tar xzf source-sans-pro-3.6.0.tgz)
-  mkdir -p "$FONT_DIR"
-  for src in "${!FACES[@]}"; do
-    cp "$tmp/package/TTF/SourceSansPro-$src.ttf" "$FONT_DIR/SourceSansPro-${FACES[$src]}.ttf"
-  done
-  echo "Schriften installiert: $FONT_DIR"
-fi
+bash scripts/fonts.sh

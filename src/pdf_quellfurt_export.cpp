@@ -14,12 +14,12 @@
 #include "core/future_watch.h"
 #include "database/daos/benutzer_dao.h"
 #include "database/daos/dienste_dao.h"
-#include "database/daos/einstellungen_dao.h"
 #include "database/daos/entgelt_dao.h"
 #include "database/daos/gemeinde_dao.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "services/pdf/pdf_service.h"
+#include "services/settings/einstellungen_service.h"
 #include "widgets/busy_button.h"
 #include "widgets/export_auswahl.h"
 #include "widgets/export_seite.h"
@@ -233,17 +233,9 @@ void PdfQuellfurtExport::exportieren()
     daten.exportAb = m_auswahl->ab();
     daten.exportBis = m_auswahl->bis();
     daten.bisAufBeginn = m_auswahl->bisAufBeginn();
-    // The musician's settings, else the first settings of this account: the owner-scoped store
-    // never hands over another account's kilometre filter.
-    EinstellungenDao &einstellungen = registry.einstellungenDaoProvider();
-    const std::optional<qint64> aktuell = registry.aktuellerBenutzerProvider().value();
-    if (aktuell && *aktuell >= 1)
-        daten.einstellungen = einstellungen.getByBenutzerId(*aktuell);
-    if (!daten.einstellungen) {
-        const QList<Einstellungen> alle = einstellungen.getAll();
-        if (!alle.isEmpty())
-            daten.einstellungen = alle.first();
-    }
+    // The kilometre filter of the settings row the settings screen shows, so that the office form
+    // and the remuneration workbook count the same kilometres.
+    daten.einstellungen = EinstellungenService(registry).rowForOpening();
 
     // The store is read here, on its own thread; only the layout of the pages runs on a worker.
     const QList<QuellfurtFormular> formulare =

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "database/daos/benutzer_dao.h"
 #include "models/dienst.h"
+#include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "providers/theme_mode.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
@@ -63,19 +65,36 @@ void DienstFormController::loadSettings()
     emit changed();
 }
 
+QList<qint64> DienstFormController::eigeneDefaults()
+{
+    const AuthState &state = m_registry.authStateProvider().state();
+    if (!state.isAdmin() || !state.user->userId)
+        return {};
+    return m_registry.benutzerDaoProvider().defaultIdsOfAccount(*state.user->userId);
+}
+
 void DienstFormController::updateBenutzerList()
 {
     if (m_disposed)
         return;
 
     const QList<Benutzer> alle = m_benutzerRepository.getAll();
+    // An administrator sees the musicians of every account, and each account marks its own default:
+    // the administrator's own mark comes first, the others' only where it has none.
+    const QList<qint64> eigene = eigeneDefaults();
     m_benutzerItems.clear();
     m_defaultBenutzerId.reset();
+    std::optional<qint64> eigenerDefault;
     for (const Benutzer &b : alle) {
         m_benutzerItems.append(DropDownBenutzer{b.benutzerId.value_or(0), b.name, b.benutzerDefault});
-        if (b.benutzerDefault == 1)
-            m_defaultBenutzerId = b.benutzerId;  // a later default row wins
+        if (b.benutzerDefault != 1)
+            continue;
+        m_defaultBenutzerId = b.benutzerId;  // a later default row wins
+        if (b.benutzerId && eigene.contains(*b.benutzerId))
+            eigenerDefault = b.benutzerId;
     }
+    if (eigenerDefault)
+        m_defaultBenutzerId = eigenerDefault;
 
     std::optional<qint64> gewaehlt = m_defaultBenutzerId;
     if (!gewaehlt && !alle.isEmpty())

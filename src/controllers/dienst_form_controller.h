@@ -111,6 +111,8 @@ signals:
 private:
     // Writes the pre-selected musician into the shared holder on a later turn of the event loop.
     void scheduleAktuellerBenutzer(std::optional<qint64> benutzerId);
+    // The musicians a signed-in administrator marked as its own default; empty for anyone else.
+    QList<qint64> eigeneDefaults();
 
     IBenutzerRepository &m_benutzerRepository;
     IGemeindeRepository &m_gemeindeRepository;

@@ -8,6 +8,7 @@
 #include "models/dienst.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
+#include "providers/auth_notifier.h"
 #include "providers/owner_propagation.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
@@ -246,6 +247,53 @@ private slots:
         QCOMPARE(aktuellGeaendert.count(), 0);
         QCOMPARE(aktuellerBenutzer().value(), OptId(0));
         QTRY_COMPARE(aktuellerBenutzer().value(), expected);
+    }
+
+    // An administrator sees every account's musicians; each account may have marked one of its own.
+    void administratorsOwnDefaultComesFirst_data()
+    {
+        QTest::addColumn<QList<int>>("owners");  // per musician in store order: 0 no owner (the administrator's)
+        QTest::addColumn<QList<int>>("flags");   // benutzerDefault per musician
+        QTest::addColumn<int>("chosen");
+
+        QTest::newRow("own default before another account's") << QList<int>{0, 2} << QList<int>{1, 1} << 0;
+        QTest::newRow("own default between two others") << QList<int>{2, 0, 3} << QList<int>{1, 1, 1} << 1;
+        QTest::newRow("own default of an account promoted later") << QList<int>{1, 2} << QList<int>{1, 1} << 0;
+        QTest::newRow("no own default: the later default as before") << QList<int>{0, 2, 3} << QList<int>{0, 1, 1} << 2;
+    }
+
+    void administratorsOwnDefaultComesFirst()
+    {
+        QFETCH(QList<int>, owners);
+        QFETCH(QList<int>, flags);
+        QFETCH(int, chosen);
+
+        QFuture<std::optional<QString>> angemeldet = m_registry->authStateProvider().registerAccount(
+            QStringLiteral("kantor@example.de"), QStringLiteral("Orgel2024"), QStringLiteral("Kantor"));
+        QVERIFY(QTest::qWaitFor([&angemeldet] { return angemeldet.isFinished(); }, 15000));
+        QVERIFY(!angemeldet.result());
+        QVERIFY(m_registry->authStateProvider().state().isAdmin());
+        QCOMPARE(m_registry->authStateProvider().state().user->userId, OptId(1));
+
+        QList<qint64> ids;
+        for (int i = 0; i < owners.size(); ++i) {
+            OwnerPropagation::apply(*m_registry, owners.at(i) ? OptId(owners.at(i)) : OptId());
+            ids.append(addBenutzer(QStringLiteral("musiker%1").arg(i), flags.at(i)));
+        }
+        OwnerPropagation::apply(*m_registry, std::nullopt);  // the administrator works unscoped
+        addGemeinde(QStringLiteral("St. Marien"));
+        addEntgelt(QStringLiteral("A"), QStringLiteral("Gottesdienst"));
+        controller().updateGemeindeList();
+        controller().updateEntgelteList();
+
+        controller().updateBenutzerList();
+        QCOMPARE(controller().benutzerItems().size(), owners.size());
+        QCOMPARE(controller().benutzerAuswahl().value(), OptId(ids.at(chosen)));
+        QTRY_COMPARE(aktuellerBenutzer().value(), OptId(ids.at(chosen)));
+        // "Zurücksetzen" returns to the same musician.
+        controller().benutzerAuswahl().update(ids.first() == ids.at(chosen) ? ids.last() : ids.first());
+        controller().resetAll();
+        QCOMPARE(controller().benutzerAuswahl().value(), OptId(ids.at(chosen)));
     }
 
     void gemeindePreselection_data()

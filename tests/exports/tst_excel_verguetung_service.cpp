@@ -66,6 +66,7 @@ private slots:
     void initTestCase();
     void vorlageErfuelltVertrag();
     void vierDiensteBeispiel();
+    void jedeFaktorklasseInIhrerZelle();
     void datumszahlen_data();
     void datumszahlen();
     void datumszahlenImBlatt();
@@ -230,6 +231,73 @@ void TestExcelVerguetungService::vierDiensteBeispiel()
     QCOMPARE(d57.value(QStringLiteral("formula")).toString(), QStringLiteral("=SUM(B21:B24)*100/B35"));
     QCOMPARE(d57.value(QStringLiteral("value")).toDouble(), 200.0 / 52.0);
     QCOMPARE(XlsxReader::cell(s, QStringLiteral("D59")).value(QStringLiteral("value")).toDouble(), 100.0 / 52.0);
+}
+
+// Every class of the form with its own number of services, so that two classes swapped (choir and
+// instrumental rehearsals, or two factors of one group) give a wrong cell.
+void TestExcelVerguetungService::jedeFaktorklasseInIhrerZelle()
+{
+    TestDatabase t;
+    const qint64 m = FixtureRows::benutzer(t, QStringLiteral("Anna"), std::nullopt);
+    const qint64 g = FixtureRows::gemeinde(t, QStringLiteral("St. Jürgen"), std::nullopt, QStringLiteral("12"));
+    struct Klasse
+    {
+        const char *gruppe;
+        double faktor;
+        int anzahl;
+        const char *zelle;  // none: counted nowhere
+    };
+    const Klasse klassen[] = {{"A", 3.0, 1, "B21"},
+                              {"B", 2.5, 2, "B22"},
+                              {"C", 2.0, 3, "B23"},
+                              {"D", 1.5, 4, "B24"},
+                              {"V", 3.0, 5, "B27"},
+                              {"V", 2.5, 6, "B28"},
+                              {"V", 2.0, 7, "B29"},
+                              {"I", 2.5, 8, "B30"},
+                              {"I", 2.0, 9, "B31"},
+                              {"I", 1.5, 10, "B32"},
+                              // A factor the form has no row for, and a group it does not know.
+                              {"V", 1.5, 1, nullptr},
+                              {"I", 3.0, 1, nullptr},
+                              {"X", 2.0, 1, nullptr}};
+    int tag = 1;
+    for (const Klasse &k : klassen) {
+        const qint64 e =
+            FixtureRows::entgelt(t, QString::fromLatin1(k.gruppe), QStringLiteral("Dienst"), k.faktor, std::nullopt);
+        for (int n = 0; n < k.anzahl; ++n, ++tag)
+            FixtureRows::dienst(
+                t, {m, g, e, ms(2024, 1, 1, 10, 0) + tag * 3'600'000LL, ms(2024, 1, 1, 11, 0) + tag * 3'600'000LL});
+    }
+
+    DiensteDao dao(t.db());
+    QVariantMap benutzer = musiker();
+    benutzer.insert(QStringLiteral("benutzer_id"), m);
+    const QList<RowMap> gemeinden{gemeinde(g, QStringLiteral("St. Jürgen"), QStringLiteral("12"))};
+    int nichtGezaehlt = 0;
+    const auto counts = Service::loadCountsPerGemeinde(benutzer, gemeinden, {true}, std::nullopt, std::nullopt, dao,
+                                                       false, &nichtGezaehlt);
+    QCOMPARE(nichtGezaehlt, 3);
+    const QJsonObject s =
+        XlsxReader::sheet(XlsxReader::dump(Service::buildExcelBytes({true}, benutzer, gemeinden, counts, {{g, 12.0}},
+                                                                    vorlage(), QDate(2024, 3, 21))),
+                          QStringLiteral("St. Jürgen"));
+    for (const Klasse &k : klassen) {
+        if (k.zelle)
+            QCOMPARE(XlsxReader::value(s, QString::fromLatin1(k.zelle)).toDouble(), double(k.anzahl));
+    }
+    // The hours of a row are its count times the factor the form prints beside it.
+    for (const int row : {23, 24, 29, 30, 31, 32}) {
+        const double faktor = XlsxReader::value(s, QStringLiteral("C%1").arg(row)).toDouble();
+        QVERIFY(faktor > 0);
+        QCOMPARE(XlsxReader::cell(s, QStringLiteral("D%1").arg(row)).value(QStringLiteral("value")).toDouble(),
+                 XlsxReader::value(s, QStringLiteral("B%1").arg(row)).toDouble() * faktor);
+    }
+    // The shares: services 1 + 2 + 3 + 4, choir rehearsals 5 + 6 + 7, instrumental ones 8 + 9 + 10.
+    const double b35 = XlsxReader::value(s, QStringLiteral("B35")).toDouble();
+    QCOMPARE(XlsxReader::cell(s, QStringLiteral("D57")).value(QStringLiteral("value")).toDouble(), 10 * 100 / b35);
+    QCOMPARE(XlsxReader::cell(s, QStringLiteral("D58")).value(QStringLiteral("value")).toDouble(), 18 * 100 / b35);
+    QCOMPARE(XlsxReader::cell(s, QStringLiteral("D59")).value(QStringLiteral("value")).toDouble(), 27 * 100 / b35);
 }
 
 void TestExcelVerguetungService::datumszahlen_data()

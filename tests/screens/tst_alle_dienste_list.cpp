@@ -138,7 +138,7 @@ void TstAlleDiensteList::withoutServices()
 {
     m_anna = m_w->benutzer(QStringLiteral("Clara"));
     AlleDiensteList *list = openList();
-    QCOMPARE(list->titleBar()->title(), AlleDiensteList::kTitelOhneDienste);
+    QCOMPARE(list->titleBar()->title(), QStringLiteral("Dienste verwalten"));
     QVERIFY(list->searchField()->isVisible());
     QVERIFY(list->emptyLabel()->isVisible());
     QCOMPARE(list->emptyLabel()->text(), QStringLiteral("Dienststelle/Gemeinde nicht gefunden"));
@@ -226,6 +226,21 @@ void TstAlleDiensteList::yearAndMonth()
     list->chooseJahr(2024);
     QVERIFY(list->monatField()->isVisible());
     QCOMPARE(shownIds(list), (Ids{m_ids[0], m_ids[1]}));
+    // "Alle", then the months by name, each with its number.
+    const QStringList monate{QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+                             QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+                             QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+                             QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
+    QCOMPARE(list->monatBox()->count(), 13);
+    QCOMPARE(list->monatBox()->itemText(0), QStringLiteral("Alle"));
+    for (int m = 1; m <= 12; ++m) {
+        QCOMPARE(list->monatBox()->itemText(m), monate.at(m - 1));
+        QCOMPARE(list->monatBox()->itemData(m).toInt(), m);
+    }
+    // March, picked in the box as a user picks it.
+    list->monatBox()->setCurrentIndex(list->monatBox()->findText(QStringLiteral("März")));
+    emit list->monatBox()->activated(list->monatBox()->currentIndex());
+    QCOMPARE(shownIds(list), (Ids{m_ids[0]}));
     list->chooseMonat(1);
     // 00:30 on New Year's Day is January 2024 here, though it is still 2023 in UTC.
     QCOMPARE(shownIds(list), (Ids{m_ids[1]}));

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/home_seite.h"
-#include "help_texts.h"
 #include "screens/settings/daten_importieren_dialog.h"
 #include "screens/settings/datensicherung_seite.h"
 #include "services/backup/backup_service.h"
 #include "support/app_fixture.h"
+#include "support/help_texts_as_written.h"
 #include "widgets/busy_button.h"
 #include "widgets/dialog_driver.h"
 #include "widgets/screen_scaffold.h"
@@ -55,6 +55,18 @@ void addRows(AppFixture &f, const QString &name)
                                                               : QString::number(*f.auth().state().user->userId)));
 }
 
+// The administrator's backup screen, opened from "/goto_ueber_mich" over a started program whose
+// data hold one musician "alt".
+DatensicherungSeite *openOverAnotherScreen(AppFixture &f)
+{
+    if (!signIn(f))
+        return nullptr;
+    f.app->start();
+    addRows(f, QStringLiteral("alt"));
+    f.navigator().pushNamed(QStringLiteral("/goto_ueber_mich"));
+    return openPage(f);
+}
+
 QStringList names(AppFixture &f)
 {
     QStringList result;
@@ -93,6 +105,8 @@ private slots:
     void importFailures();
     void importRestoresAndStartsFromHome();
     void normalAccountRestoresOwnRowsFromDisk();
+    void confirmedImportOutlivesTheScreen_data();
+    void confirmedImportOutlivesTheScreen();
 };
 
 void TestDatensicherungSeite::showsItsTexts()
@@ -115,7 +129,13 @@ void TestDatensicherungSeite::showsItsTexts()
     DialogDriver help(QStringLiteral("Schließen"));
     page->helpButton()->click();
     QCOMPARE(help.titles, QStringList{QStringLiteral("Hilfe")});
-    QVERIFY(help.texts.first().contains(HelpTexts::text(QStringLiteral("datensicherung"))));
+    QString written;
+    for (const auto &[topic, text] : helpTextsAsWritten()) {
+        if (topic == QStringLiteral("datensicherung"))
+            written = text;
+    }
+    QVERIFY(written.startsWith(QStringLiteral("Datensicherung\n\n• Export: Erstellt eine Backup-Datei")));
+    QVERIFY2(help.texts.first().contains(written.trimmed()), qPrintable(help.texts.first()));
 }
 
 void TestDatensicherungSeite::exportSavesTheFile()
@@ -128,6 +148,8 @@ void TestDatensicherungSeite::exportSavesTheFile()
     const QString path = QDir(dir.path()).filePath(QStringLiteral("sicherung.json"));
     f.platform.fileDialogs.nextSavePath = path;
 
+    // The clock is read once on each side of the export: the proposed name carries a minute between.
+    const QDateTime before = QDateTime::currentDateTime();
     page->exportButton()->click();
     // Busy until the file is saved: the circle with "Exportiere…", and no second export.
     QVERIFY(page->isExporting());
@@ -135,6 +157,7 @@ void TestDatensicherungSeite::exportSavesTheFile()
     QVERIFY(!page->exportButton()->isEnabled());
     QVERIFY(page->importButton()->isEnabled());
     QTRY_VERIFY(!page->isExporting());
+    const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(page->exportButton()->text(), QStringLiteral("Daten exportieren"));
     QVERIFY(page->exportButton()->isEnabled());
 
@@ -142,9 +165,12 @@ void TestDatensicherungSeite::exportSavesTheFile()
     QCOMPARE(f.platform.fileDialogs.lastSaveTitle, QStringLiteral("Backup speichern"));
     QVERIFY(f.platform.fileDialogs.lastSaveFilter.contains(QStringLiteral("*.json")));
     const QString suggested = f.platform.fileDialogs.lastSuggestedName;
-    QVERIFY2(QRegularExpression(QStringLiteral("^vestra_backup_\\d{8}_\\d{4}\\.json$")).match(suggested).hasMatch(),
-             qPrintable(suggested));
-    QCOMPARE(suggested, BackupService::proposedFileName(QDateTime::currentDateTime()));
+    // "vestra_backup_" + yyyyMMdd + "_" + HHmm + ".json"; the export takes far less than a minute.
+    QStringList proposals;
+    for (const QDateTime &t : {before, after})
+        proposals << QStringLiteral("vestra_backup_") + t.toString(QStringLiteral("yyyyMMdd_HHmm")) +
+                         QStringLiteral(".json");
+    QVERIFY2(proposals.contains(suggested), qPrintable(suggested + QLatin1String(" / ") + proposals.join(u' ')));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto json = nlohmann::ordered_json::parse(file.readAll().toStdString());
@@ -294,11 +320,8 @@ void TestDatensicherungSeite::importFailures()
 void TestDatensicherungSeite::importRestoresAndStartsFromHome()
 {
     AppFixture f;
-    QVERIFY(signIn(f));
-    f.app->start();
-    addRows(f, QStringLiteral("alt"));
-    f.navigator().pushNamed(QStringLiteral("/goto_ueber_mich"));
-    DatensicherungSeite *page = openPage(f);
+    DatensicherungSeite *page = openOverAnotherScreen(f);
+    QVERIFY(page);
     QPointer<DatensicherungSeite> guard(page);
     f.platform.fileDialogs.nextOpenBytes = backupWith(QStringLiteral("Wiederhergestellt"));
 
@@ -342,6 +365,76 @@ void TestDatensicherungSeite::normalAccountRestoresOwnRowsFromDisk()
     QTRY_COMPARE(f.navigator().routeNames(), QStringList{QStringLiteral("/")});
     QCOMPARE(f.database.scalar(QStringLiteral("SELECT owner_id FROM benutzer_table WHERE name = 'Lenas neu'")), lena);
     QCOMPARE(names(f), (QStringList{QStringLiteral("vom Admin"), QStringLiteral("Lenas neu")}));
+}
+
+void TestDatensicherungSeite::confirmedImportOutlivesTheScreen_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("expectedNames");
+    QTest::addColumn<QString>("route");
+    QTest::newRow("restored") << 1 << QStringLiteral("Backup erfolgreich wiederhergestellt.")
+                              << QStringList{QStringLiteral("Wiederhergestellt")} << QStringLiteral("/");
+    QTest::newRow("refused") << 2 << QStringLiteral("Import fehlgeschlagen: Inkompatible Backup-Version 2 (erwartet 1)")
+                             << QStringList{QStringLiteral("alt")} << kRoute;
+}
+
+void TestDatensicherungSeite::confirmedImportOutlivesTheScreen()
+{
+    QFETCH(int, version);
+    QFETCH(QString, message);
+    QFETCH(QStringList, expectedNames);
+    QFETCH(QString, route);
+    AppFixture f;
+    DatensicherungSeite *page = openOverAnotherScreen(f);
+    QVERIFY(page);
+    QPointer<DatensicherungSeite> guard(page);
+    // About 24 MB: a member the import passes over makes the check take its time.
+    auto file = nlohmann::ordered_json::parse(backupWith(QStringLiteral("Wiederhergestellt")).toStdString());
+    file["backupVersion"] = version;
+    file["anhang"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < 200 * 1000; ++i)
+        file["anhang"].push_back(std::string(100, 'x'));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("gross.json"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(out.write(QByteArray::fromStdString(file.dump(2))) > 20 * 1000 * 1000);
+    out.close();
+    f.platform.fileDialogs.nextOpenPath = path;
+    const QStringList before = f.app->snackBar().history();
+
+    {
+        DialogDriver driver(QStringLiteral("Importieren"));
+        page->importButton()->click();
+        QVERIFY(driver.clicked);
+    }
+    QVERIFY(page->isImporting());
+    // The user leaves by the back arrow while the file is still being checked.
+    QToolButton *back = nullptr;
+    for (QToolButton *button : page->scaffold()->titleBar()->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Zurück"))
+            back = button;
+    }
+    QVERIFY(back);
+    back->click();
+    QCOMPARE(f.navigator().currentRouteName(), QStringLiteral("/goto_ueber_mich"));
+    QCOMPARE(names(f), QStringList{QStringLiteral("alt")});
+    QTRY_VERIFY(!guard);
+    // A backup screen opened meanwhile knows that an import runs and offers no second one.
+    auto *again = qobject_cast<DatensicherungSeite *>(f.navigator().pushNamed(kRoute));
+    QVERIFY(again);
+    QVERIFY(again->isImporting());
+    QVERIFY(!again->importButton()->isEnabled());
+
+    QTRY_COMPARE_WITH_TIMEOUT(f.app->snackBar().history().mid(before.size()), QStringList{message}, 30000);
+    QCOMPARE(names(f), expectedNames);
+    QTRY_COMPARE(f.navigator().currentRouteName(), route);
+    if (route == kRoute) {
+        // A failure leaves the user where they are, and the import can be tried again.
+        QCOMPARE(f.navigator().currentScreen(), again);
+        QTRY_VERIFY(again->importButton()->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestDatensicherungSeite)

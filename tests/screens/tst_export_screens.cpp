@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "models/dienst.h"
 #include "models/entgelt.h"
 #include "models/gemeinde.h"
+#include "pdf_quellfurt_export.h"
 #include "providers/theme_mode.h"
 #include "repositories/interfaces/i_benutzer_repository.h"
 #include "repositories/interfaces/i_dienste_repository.h"
@@ -26,6 +28,7 @@
 #include "widgets/busy_button.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/export_auswahl.h"
+#include "widgets/export_seite.h"
 #include "widgets/screen_scaffold.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/theme_colors.h"
@@ -130,6 +133,32 @@ private:
         return screen;
     }
 
+    // A fresh program with a normal account signed in, and its musician with services.
+    void alsNormalesKonto()
+    {
+        m_f.reset();
+        m_f = std::make_unique<AppFixture>();
+        m_f->navigator().pushScreen(QStringLiteral("/"), new QWidget);
+        signIn(true);
+        stammdaten();
+    }
+
+    // The travel figure B47 of St. Marien in a remuneration workbook of all services; -1 when no
+    // workbook was made.
+    double marienB47(const QString &datei)
+    {
+        auto *seite = open<ExcelVerguetungSeite>(QStringLiteral("/excel_verguetung"));
+        seite->auswahl()->setAusgewaehlt(0, true);
+        dialogs().nextSavePath = QDir(m_dir.path()).filePath(datei);
+        QSignalSpy beendet(seite, &ExcelVerguetungSeite::exportBeendet);
+        seite->exportStarten();
+        if (!beendet.wait(20000))
+            return -1;
+        const QJsonObject book = XlsxReader::dump(dialogs().lastSavedBytes);
+        return XlsxReader::value(XlsxReader::sheet(book, QStringLiteral("St. Marien (Nord)")), QStringLiteral("B47"))
+            .toDouble();
+    }
+
     QString lastMessage() const
     {
         return m_f->app->snackBar().history().value(m_f->app->snackBar().history().size() - 1);
@@ -158,7 +187,7 @@ private slots:
     {
         registry().aktuellerBenutzerProvider().update(std::nullopt);
         auto *seite = open<ExcelExport>(QStringLiteral("/goto_excelexport"));
-        QCOMPARE(seite->scaffold()->titleBar()->title(), ExcelExport::kTitelOhneDaten);
+        QCOMPARE(seite->scaffold()->titleBar()->title(), QStringLiteral("Erstellen von Export => Excel"));
         QVERIFY(!seite->auswahl()->isVisibleTo(seite));
         QVERIFY(seite->findChild<QWidget *>(QStringLiteral("keineDaten"))->isVisibleTo(seite));
 
@@ -185,7 +214,7 @@ private slots:
     {
         registry().aktuellerBenutzerProvider().update(std::nullopt);
         auto *seite = open<ExcelVerguetungSeite>(QStringLiteral("/excel_verguetung"));
-        QCOMPARE(seite->scaffold()->titleBar()->title(), ExcelVerguetungSeite::kTitel);
+        QCOMPARE(seite->scaffold()->titleBar()->title(), QStringLiteral("Vergütungs-Export Excel-Muster Quellfurt"));
         const auto *leer = seite->findChild<QLabel *>(QStringLiteral("keineDaten"));
         QVERIFY(leer->isVisibleTo(seite));
         QCOMPARE(leer->text(), QStringLiteral("-- Meldung --\nKeine Daten vorhanden!"));
@@ -236,7 +265,7 @@ private slots:
         QFETCH(int, ausgang);
         stammdaten();
         auto *seite = open<ExcelExport>(QStringLiteral("/goto_excelexport"));
-        QCOMPARE(seite->scaffold()->titleBar()->title(), ExcelExport::kTitel);
+        QCOMPARE(seite->scaffold()->titleBar()->title(), QStringLiteral("Erstellen von Export > Excel.xlsx"));
         // The name of the employer toggles its tick, as the box does.
         QTest::mouseClick(seite->auswahl()->gemeindeLabel(0), Qt::LeftButton);
         QCOMPARE(seite->auswahl()->auswahl(), QList<bool>({true, false}));
@@ -258,6 +287,7 @@ private slots:
         QVERIFY(beendet.wait(20000));
         QVERIFY(!seite->exportButton()->isBusy());
         QCOMPARE(dialogs().lastSuggestedName, QStringLiteral("vestra_dienst.xlsx"));
+        QCOMPARE(dialogs().lastSaveTitle, QStringLiteral("Dateinamen auswählen:"));
 
         const QJsonObject book = XlsxReader::dump(dialogs().lastSavedBytes);
         QCOMPARE(XlsxReader::sheetNames(book), QStringList{QStringLiteral("St. Marien  Nord ")});
@@ -387,7 +417,10 @@ private slots:
     {
         stammdaten();
         auto *seite = open<ExcelVerguetungSeite>(QStringLiteral("/excel_verguetung"));
-        QVERIFY(seite->findChild<QLabel *>(QStringLiteral("hinweis"))->isVisibleTo(seite));
+        const auto *hinweis = seite->findChild<QLabel *>(QStringLiteral("hinweis"));
+        QVERIFY(hinweis->isVisibleTo(seite));
+        QCOMPARE(hinweis->text(), QStringLiteral("Hinweis:\nDas Musterformular der Verwaltungsstelle Quellfurt "
+                                                 "verarbeitet noch keine „Mehrarbeit bei Kasualien“"));
         seite->auswahl()->setAusgewaehlt(0, true);
         seite->auswahl()->setAusgewaehlt(1, true);
         const QString pfad = QDir(m_dir.path()).filePath(QStringLiteral("verguetung.xlsx"));
@@ -402,6 +435,7 @@ private slots:
         QVERIFY(!seite->isBusy());
         QVERIFY(!seite->fortschritt()->isVisible());
 
+        QCOMPARE(dialogs().lastSaveTitle, QStringLiteral("Vergütungs-Excel speichern"));
         QVERIFY2(QRegularExpression(QStringLiteral("^Vergütung_[0-9]{8}_[0-9]{4}\\.xlsx$"))
                      .match(dialogs().lastSuggestedName)
                      .hasMatch(),
@@ -411,7 +445,9 @@ private slots:
         const QStringList verlauf = snackBar().history();
         QVERIFY(verlauf.contains(QStringLiteral("Excel-Datei gespeichert: ") + pfad));
         // The rehearsal with a factor the form has no row for is reported, not dropped silently.
-        QVERIFY2(verlauf.contains(ExcelVerguetungSeite::nichtGezaehltText(1)), qPrintable(verlauf.join('|')));
+        QVERIFY2(verlauf.contains(QStringLiteral(
+                     "1 Diensteinsatz des Zeitraums passt in keine Zeile des Musters und wurde nicht gezählt.")),
+                 qPrintable(verlauf.join('|')));
 
         const QJsonObject book = XlsxReader::dump(dialogs().lastSavedBytes);
         QCOMPARE(XlsxReader::sheetNames(book),
@@ -473,29 +509,134 @@ private slots:
         }
     }
 
+    // Switching from "Jahr" back to "Zeitraum": the list workbook keeps the year's bounds (and shows
+    // them), the remuneration workbook clears them; neither keeps the year's rule that the end bound
+    // belongs to a service's start.
+    void zeitraumNachJahr_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("grenzenBleiben");
+        QTest::addColumn<QString>("zelle");
+        QTest::addColumn<QString>("imJahr");
+        QTest::addColumn<QString>("danach");
+        // The New Year's Eve service (31 December 2023 23:00 to 1 January 2024 01:00) belongs to 2023
+        // by its start; with the same bounds as a period its end lies outside.
+        QTest::newRow("list workbook") << QStringLiteral("/goto_excelexport") << true << QStringLiteral("A12")
+                                       << QStringLiteral("2023-12-31T00:00:00") << QString();
+        // With the bounds cleared, both services of group A at St. Marien count.
+        QTest::newRow("remuneration workbook") << QStringLiteral("/excel_verguetung") << false << QStringLiteral("B21")
+                                               << QStringLiteral("1") << QStringLiteral("2");
+    }
+
+    void zeitraumNachJahr()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, grenzenBleiben);
+        QFETCH(QString, zelle);
+        QFETCH(QString, imJahr);
+        QFETCH(QString, danach);
+        stammdaten();
+        auto *seite = open<ExportSeite>(route);
+        ExportAuswahl *auswahl = seite->auswahl();
+        auswahl->setAusgewaehlt(0, true);
+        const auto exportiere = [&](const QString &name) {
+            dialogs().nextSavePath = QDir(m_dir.path()).filePath(name);
+            QSignalSpy beendet(seite, &ExportSeite::exportBeendet);
+            QTest::mouseClick(seite->exportButton(), Qt::LeftButton);
+            if (!beendet.wait(20000))
+                return QString(QStringLiteral("<kein Export>"));
+            const QJsonObject book = XlsxReader::dump(dialogs().lastSavedBytes);
+            return XlsxReader::value(XlsxReader::sheet(book, XlsxReader::sheetNames(book).value(0)), zelle)
+                .toVariant()
+                .toString();
+        };
+
+        QTest::mouseClick(auswahl->jahrButton(), Qt::LeftButton);
+        auswahl->jahrAuswahl()->setCurrentIndex(auswahl->jahrAuswahl()->findText(QStringLiteral("2023")));
+        emit auswahl->jahrAuswahl()->activated(auswahl->jahrAuswahl()->currentIndex());
+        QCOMPARE(auswahl->jahr(), std::optional<int>(2023));
+        QCOMPARE(exportiere(QStringLiteral("jahr.xlsx")), imJahr);
+
+        QTest::mouseClick(auswahl->zeitraumButton(), Qt::LeftButton);
+        QCOMPARE(auswahl->modus(), ExportAuswahl::Modus::Zeitraum);
+        QVERIFY(!auswahl->jahr());
+        QVERIFY(!auswahl->bisAufBeginn());
+        if (grenzenBleiben) {
+            QCOMPARE(auswahl->ab(), std::optional<QDateTime>(QDateTime(QDate(2023, 1, 1), QTime(0, 0))));
+            QCOMPARE(auswahl->bis(), std::optional<QDateTime>(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999))));
+            QVERIFY(auswahl->abFeld()->text().contains(QStringLiteral("2023")));
+            QVERIFY(auswahl->bisFeld()->text().contains(QStringLiteral("23:59")));
+        } else {
+            QVERIFY(!auswahl->ab() && !auswahl->bis());
+            QVERIFY(auswahl->abFeld()->text().isEmpty() && auswahl->bisFeld()->text().isEmpty());
+        }
+        QCOMPARE(exportiere(QStringLiteral("zeitraum.xlsx")), danach);
+    }
+
+    // Both workbook and office form use the settings row the settings screen shows for the musician:
+    // one an administrator saved for it (without owner) counts, another account's never does.
+    void beideExporteNehmenDieselbenEinstellungen_data()
+    {
+        QTest::addColumn<QString>("zeilenBesitzer");  // owner_id of the musician's row: NULL or another account
+        QTest::addColumn<double>("b47");
+        QTest::addColumn<bool>("kmAufFormular");
+        QTest::newRow("saved by an administrator") << QStringLiteral("NULL") << 0.0 << false;
+        QTest::newRow("another account's") << QStringLiteral("3") << 25.0 << true;
+    }
+
+    void beideExporteNehmenDieselbenEinstellungen()
+    {
+        QFETCH(QString, zeilenBesitzer);
+        QFETCH(double, b47);
+        QFETCH(bool, kmAufFormular);
+        alsNormalesKonto();
+        const qint64 konto = *m_f->auth().state().user->userId;
+        // The musician's row: the kilometre filter 30 to 40 leaves nothing of St. Marien's 25 km.
+        // And the account's own row without musician, without a filter.
+        m_f->database.exec(QStringLiteral("INSERT INTO einstellungen_table (benutzer_id, kmFilterAktiv, kmAb, kmBis, "
+                                          "themeMode, owner_id) VALUES (%1, 1, 30, 40, 0, %2)")
+                               .arg(m_benutzer)
+                               .arg(zeilenBesitzer));
+        m_f->database.exec(QStringLiteral("INSERT INTO einstellungen_table (benutzer_id, kmFilterAktiv, kmAb, kmBis, "
+                                          "themeMode, owner_id) VALUES (NULL, 0, 0, 0, 0, %1)")
+                               .arg(konto));
+
+        QCOMPARE(marienB47(QStringLiteral("km.xlsx")), b47);
+
+        auto *formular = qobject_cast<PdfQuellfurtExport *>(
+            m_f->navigator().pushNamed(QStringLiteral("/goto_pdf_quellfurt_export")));
+        QVERIFY(formular);
+        QTRY_VERIFY(formular->isLoaded());
+        formular->auswahl()->setAusgewaehlt(0, true);
+        const QString pfad = QDir(m_dir.path()).filePath(QStringLiteral("km.pdf"));
+        dialogs().nextSavePath = pfad;
+        QSignalSpy fertig(formular, &PdfQuellfurtExport::exportFinished);
+        QTest::mouseClick(formular->exportButton(), Qt::LeftButton);
+        QVERIFY(fertig.count() == 1 || fertig.wait(30000));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pfad, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QString entfernung;
+        for (const QString &zeile : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (zeile.contains(QStringLiteral("Einfache Entfernung")))
+                entfernung = zeile.simplified();
+        }
+        QVERIFY2(!entfernung.isEmpty(), "no line of the distance on the form");
+        // The distance stands on the form, or the line to write it on.
+        QCOMPARE(entfernung.startsWith(QStringLiteral("25 km")), kmAufFormular);
+        QCOMPARE(entfernung.startsWith(QStringLiteral("_____ km")), !kmAufFormular);
+    }
+
     // A normal account never works with the settings of another account.
     void verguetungNimmtNurEigeneEinstellungen()
     {
-        m_f.reset();
-        m_f = std::make_unique<AppFixture>();
-        m_f->navigator().pushScreen(QStringLiteral("/"), new QWidget);
-        signIn(true);
-        stammdaten();
+        alsNormalesKonto();
         // The administrator's settings row: kilometre filter 10 to 40.
         SQLite::Statement q(m_f->database.sql(),
                             "INSERT INTO einstellungen_table (benutzer_id, kmFilterAktiv, kmAb, kmBis, themeMode, "
                             "owner_id) VALUES (NULL, 1, 10, 40, 0, 1)");
         q.exec();
-        auto *seite = open<ExcelVerguetungSeite>(QStringLiteral("/excel_verguetung"));
-        seite->auswahl()->setAusgewaehlt(0, true);
-        dialogs().nextSavePath = QDir(m_dir.path()).filePath(QStringLiteral("eigene.xlsx"));
-        QSignalSpy beendet(seite, &ExcelVerguetungSeite::exportBeendet);
-        seite->exportStarten();
-        QVERIFY(beendet.wait(20000));
-        const QJsonObject book = XlsxReader::dump(dialogs().lastSavedBytes);
-        QCOMPARE(XlsxReader::value(XlsxReader::sheet(book, QStringLiteral("St. Marien (Nord)")), QStringLiteral("B47"))
-                     .toDouble(),
-                 25.0);
+        QCOMPARE(marienB47(QStringLiteral("eigene.xlsx")), 25.0);
     }
 };
 

@@ -952,7 +952,9 @@ private slots:
         InfoBubble *bubble = form->pruefungInfo()->bubble();
         QVERIFY(bubble);
         QVERIFY(bubble->text().contains(QStringLiteral("TV-L 9: Mit A oder B-Prüfung")));
-        emit bubble->label()->linkActivated(QStringLiteral("https://www.ekd.de/arbeitsrechtliche-kommission"));
+        // The link in the text itself, reached with Tab and opened with Enter as a keyboard user does.
+        QTest::keyClick(bubble->label(), Qt::Key_Tab);
+        QTest::keyClick(bubble->label(), Qt::Key_Return);
         QCOMPARE(m_f->platform.linkLauncher.opened,
                  QList<QUrl>{QUrl(QStringLiteral("https://www.ekd.de/arbeitsrechtliche-kommission"))});
         bubble->close();

@@ -133,7 +133,7 @@ private slots:
         createAccounts();
         PdfQuellfurtExport *seite = openScreen();
         QVERIFY(seite->showsNoData());
-        QCOMPARE(seite->findChild<TitleBar *>()->title(), PdfQuellfurtExport::kTitelOhneDaten);
+        QCOMPARE(seite->findChild<TitleBar *>()->title(), QStringLiteral("Erstellen von Export => PDF"));
         QVERIFY(!seite->auswahl()->isVisible());
         QVERIFY(seite->helpButton()->isVisible());
         QCOMPARE(seite->helpButton()->accessibleName(), QStringLiteral("Hilfe"));
@@ -145,7 +145,7 @@ private slots:
         addMusicianWithServices(QStringLiteral("Kantorin Weber"));
         PdfQuellfurtExport *seite = openScreen();
         QVERIFY(!seite->showsNoData());
-        QCOMPARE(seite->findChild<TitleBar *>()->title(), PdfQuellfurtExport::kTitel);
+        QCOMPARE(seite->findChild<TitleBar *>()->title(), QStringLiteral("Erstellen von PDF"));
         ExportAuswahl *auswahl = seite->auswahl();
         QCOMPARE(auswahl->benutzerZeilen(),
                  (QStringList{QStringLiteral("Kantorin Weber"), QStringLiteral("Kirchgasse 3"),
@@ -155,8 +155,11 @@ private slots:
         QCOMPARE(auswahl->gemeindeCheckBox(0)->accessibleName(), QStringLiteral("St. Jürgen"));
         QCOMPARE(auswahl->angeboteneJahre(), (QList<int>{2023, 2024, 2025, 2026}));
         QCOMPARE(auswahl->umschaltregel(), ExportAuswahl::Umschaltregel::GrenzenLeeren);
-        QVERIFY(seite->findChild<QLabel *>(QStringLiteral("hinweis"))->text() == PdfQuellfurtExport::kHinweis);
-        QCOMPARE(seite->exportButton()->accessibleName(), PdfQuellfurtExport::kExportieren);
+        QCOMPARE(seite->findChild<QLabel *>(QStringLiteral("hinweis"))->text(),
+                 QStringLiteral(" - Hinweis: Punkte 5. Fortbildung und 6. Krankheit werden für die PDF-Ausgabe "
+                                "(Quellfurt-Hainau) noch nicht unterstüzt"));
+        QCOMPARE(seite->exportButton()->text(), QStringLiteral("Daten exportieren"));
+        QCOMPARE(seite->exportButton()->accessibleName(), QStringLiteral("Daten exportieren"));
         // As on the workbook screens, the button runs across the column of the selection.
         QCOMPARE(seite->exportButton()->width(), auswahl->width());
     }
@@ -243,7 +246,8 @@ private slots:
         seite->auswahl()->setAusgewaehlt(1, true);
         exportieren(seite);
 
-        QCOMPARE(m_f->platform.fileDialogs.lastSuggestedName, PdfService::kDateiname);
+        QCOMPARE(m_f->platform.fileDialogs.lastSuggestedName, QStringLiteral("vestra_dienst.pdf"));
+        QCOMPARE(m_f->platform.fileDialogs.lastSaveTitle, QStringLiteral("Dateinamen auswählen:"));
         QVERIFY(m_f->platform.fileDialogs.lastSavedBytes.startsWith("%PDF-"));
         const QStringList shown = snackBar().history();
         QVERIFY2(shown.value(0).startsWith(message), qPrintable(shown.join(QLatin1Char('|'))));
@@ -251,7 +255,9 @@ private slots:
         QCOMPARE(pfad && QFile::exists(*pfad), written);
         // The rehearsal with factor 2.75 stands in no line of the form; only a saved file mentions it.
         if (written)
-            QCOMPARE(shown.value(1), PdfQuellfurtExport::nichtErfasstText(1));
+            QCOMPARE(shown.value(1),
+                     QStringLiteral("Hinweis: 1 Dienst des Zeitraums steht in keiner Zeile des Formulars (seine "
+                                    "Gruppe oder sein Stundenfaktor kommt darin nicht vor)."));
         else
             QCOMPARE(shown.size(), 1);
     }

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "daos/database_error_capture.h"
-#include "services/backup_fixture.h"
 #include "services/backup/backup_service.h"
+#include "services/backup_fixture.h"
 #include "support/test_database.h"
 
 using nlohmann::ordered_json;
@@ -133,6 +133,8 @@ private slots:
     void manyRowsAcrossReadBlocks();
     void badFiles_data();
     void badFiles();
+    void jsonErrorsInGerman_data();
+    void jsonErrorsInGerman();
     void readFailures_data();
     void readFailures();
     void oddButSoundFiles_data();
@@ -326,7 +328,7 @@ void TestBackupService::badFiles_data()
     };
     const QByteArray good = bytesOf(lenasFile());
 
-    QTest::newRow("truncated") << good.left(good.size() / 2) << kAdmin << QStringLiteral("Ungültiges JSON: ");
+    QTest::newRow("truncated") << good.left(good.size() / 2) << kAdmin << QStringLiteral("Ungültiges JSON in Zeile ");
     QByteArray latin1 = good;
     const qsizetype lektorin = latin1.indexOf("Lektorin");
     latin1.replace(lektorin, 8, "Lekt\xF6rin");
@@ -343,14 +345,19 @@ void TestBackupService::badFiles_data()
         << QStringLiteral("Datei ist nicht UTF-8-kodiert (ungültiges Byte an Position %1)").arg(good.size() + 1);
     QTest::newRow("deep nesting never closed")
         << QByteArray("{\"backupVersion\": 1, \"x\": ") + QByteArray(1000 * 1000, '[') << kAdmin
-        << QStringLiteral("Ungültiges JSON: ");
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 1000027: Die Datei endet mitten in einem Eintrag.");
     // The JSON reader would keep all of it for its messages.
     QTest::newRow("17 MB of blanks") << QByteArray("{") + QByteArray(17 * 1024 * 1024, ' ') + good.mid(1) << kAdmin
                                      << QStringLiteral("Ungültiges Backup-Format: mehr als 16 MB ohne Text oder Zahl");
     QByteArray overflow = good;
     overflow.replace("\"stundenFaktor\": 2.0", "\"stundenFaktor\": 1e999");
+    // Without a German reason the library's own text stays, behind the place of the number.
+    const qsizetype number = overflow.indexOf("1e999");
     QTest::newRow("a number beyond any double")
-        << overflow << kAdmin << QStringLiteral("Ungültiges JSON: number overflow parsing '1e999'");
+        << overflow << kAdmin
+        << QStringLiteral("Ungültiges JSON in Zeile %1, Spalte %2: number overflow parsing '1e999'")
+               .arg(overflow.left(number).count('\n') + 1)
+               .arg(number - overflow.lastIndexOf('\n', number));
 
     ordered_json f = lenasFile();
     f["backupVersion"] = 2;
@@ -475,6 +482,70 @@ void TestBackupService::badFiles()
     QCOMPARE(snapshot(t), before);
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().startsWith(QStringLiteral("Backup import failed: ") + failure + QLatin1Char('\n')));
+}
+
+void TestBackupService::jsonErrorsInGerman_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    // Line and column as an editor shows the offending character: counted from 1, in characters.
+    QByteArray manyLines("{\n");
+    for (int line = 2; line <= 155; ++line)
+        manyLines += QByteArray("  \"k") + QByteArray::number(line) + "\": 1,\n";
+    manyLines += "  \"letzter\": 1\n,";  // lines 156 and 157: a comma, then the end
+    QTest::newRow("the file ends after a comma")
+        << manyLines
+        << QStringLiteral("Ungültiges JSON in Zeile 157, Spalte 2: Die Datei endet mitten in einem Eintrag.");
+    QTest::newRow("the file ends after an opening brace")
+        << QByteArray("{\n  \"backupVersion\": 1,\n  \"data\": {")
+        << QStringLiteral("Ungültiges JSON in Zeile 3, Spalte 12: Die Datei endet mitten in einem Eintrag.");
+    QTest::newRow("the file ends with a line break")
+        << QByteArray("{\n  \"backupVersion\": 1,\n")
+        << QStringLiteral("Ungültiges JSON in Zeile 3, Spalte 1: Die Datei endet mitten in einem Eintrag.");
+    QTest::newRow("a bracket where a name belongs")
+        << QByteArray("{\"backupVersion\": 1,\n  \"data\": {]\n}")
+        << QStringLiteral("Ungültiges JSON in Zeile 2, Spalte 12: Unerwartetes Zeichen „]“.");
+    QTest::newRow("a word that is no value, after an umlaut")
+        << QByteArray("{\"Gemeinde\": \"Grünau\" x}")
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 23: Unerwartetes Zeichen „x“.");
+    QTest::newRow("a byte order mark is no column")
+        << QByteArray("\xEF\xBB\xBF{\"a\": tru}")
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 10: Unerwartetes Zeichen „}“.");
+    QTest::newRow("a missing comma") << QByteArray("{\"a\": 1\n \"b\": 2}")
+                                     << QStringLiteral("Ungültiges JSON in Zeile 2, Spalte 2: Unerwarteter Wert.");
+    QTest::newRow("a letter in a number") << QByteArray("{\n  \"backupVersion\": 1.x\n}")
+                                          << QStringLiteral("Ungültiges JSON in Zeile 2, Spalte 22: Ungültige Zahl.");
+    QTest::newRow("a minus without digits")
+        << QByteArray("{\"kmAb\": -}") << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 11: Ungültige Zahl.");
+    QTest::newRow("a backslash before a letter")
+        << QByteArray("{\"name\": \"C:\\Orgel\"}")
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 14: Ungültiger Text: fehlerhafte Escape-Sequenz.");
+    QTest::newRow("\\u with too few digits")
+        << QByteArray("[\n\"\\u12\"]")
+        << QStringLiteral("Ungültiges JSON in Zeile 2, Spalte 6: Ungültiger Text: fehlerhafte Escape-Sequenz.");
+    QTest::newRow("a line break inside a text")
+        << QByteArray("{\"bemerkung\": \"Zeile 1\nZeile 2\"}")
+        << QStringLiteral(
+               "Ungültiges JSON in Zeile 1, Spalte 23: Ungültiger Text: ein Steuerzeichen (etwa ein Zeilenumbruch) "
+               "steht ohne Backslash.");
+    QTest::newRow("the file ends inside a text")
+        << QByteArray("{\"name\": \"Orgel")
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 16: Die Datei endet mitten in einem Text.");
+    QTest::newRow("anything else keeps the library's text")
+        << QByteArray("{\"a\": 1e999}")
+        << QStringLiteral("Ungültiges JSON in Zeile 1, Spalte 7: number overflow parsing '1e999'");
+}
+
+void TestBackupService::jsonErrorsInGerman()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    TestDatabase t;
+    addAccounts(t);
+    addRows(t);
+    const QStringList before = snapshot(t);
+    QCOMPARE(importFailure(t, kAdmin, file), message);
+    QCOMPARE(snapshot(t), before);
 }
 
 void TestBackupService::readFailures_data()

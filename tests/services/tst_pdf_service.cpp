@@ -213,6 +213,28 @@ qreal dunkel(const QImage &img, const QRectF &punkte)
     return all ? qreal(dark) / all : 0;
 }
 
+// The first page of the form of one musician, as a picture and as words.
+struct ErsteSeite
+{
+    QImage bild;
+    QList<Wort> woerter;
+};
+
+ErsteSeite ersteSeite(const Benutzer &b, QTemporaryDir &dir)
+{
+    Laden l;
+    fuelle(l, b);
+    const QString pfad = schreibe(l.pdf(l.daten()), dir);
+    return {bild(pfad, 1), woerter(pfad, 1)};
+}
+
+// The inked share of the tick box of a label: the box stands on the baseline left of it, two blanks away.
+qreal kastenTinte(const QImage &img, const Wort &beschriftung)
+{
+    const qreal baseline = beschriftung.box.bottom() - 2.7;
+    return dunkel(img, QRectF(beschriftung.box.left() - 14, baseline - 11, 9, 9));
+}
+
 }  // namespace
 
 class TestPdfService : public QObject
@@ -559,15 +581,11 @@ private slots:
     {
         QFETCH(QString, pruefung);
         QFETCH(QString, angekreuzt);
-        Laden l;
         Benutzer b = weber();
         b.pruefung = pruefung;
-        fuelle(l, b);
         QTemporaryDir dir;
-        const QString pfad = schreibe(l.pdf(l.daten()), dir);
-        const QImage img = bild(pfad, 1);
+        const auto [img, w1] = ersteSeite(b, dir);
         QVERIFY(!img.isNull());
-        const QList<Wort> w1 = woerter(pfad, 1);
         const auto d =
             std::find_if(w1.cbegin(), w1.cend(), [](const Wort &w) { return w.text == QStringLiteral("D-Prüfung"); });
         QVERIFY(d != w1.cend());
@@ -579,14 +597,48 @@ private slots:
             // The five boxes stand in one row.
             if (!kBoxen.contains(w.text) || !qFuzzyCompare(w.box.top(), d->box.top()))
                 continue;
-            // The box stands on the baseline left of its label, two blanks away.
-            const qreal baseline = w.box.bottom() - 2.7;
-            const qreal anteil = dunkel(img, QRectF(w.box.left() - 14, baseline - 11, 9, 9));
+            const qreal anteil = kastenTinte(img, w);
             const bool istAngekreuzt = anteil > 0.5;
             QVERIFY2(istAngekreuzt == (w.text == angekreuzt), qPrintable(w.text + QString::number(anteil)));
             ticked += istAngekreuzt ? 1 : 0;
         }
         QCOMPARE(ticked, 1);
+    }
+
+    // "als [ ] OrganistIn im Nebenamt [ ] ChorleiterIn im Nebenamt": each box follows its own flag.
+    void roleBoxesAreTicked_data()
+    {
+        QTest::addColumn<int>("organist");
+        QTest::addColumn<int>("chorleiter");
+        QTest::newRow("organist only") << 1 << 0;
+        QTest::newRow("choir leader only") << 0 << 1;
+        QTest::newRow("both") << 1 << 1;
+        QTest::newRow("neither") << 0 << 0;
+    }
+
+    void roleBoxesAreTicked()
+    {
+        QFETCH(int, organist);
+        QFETCH(int, chorleiter);
+        Benutzer b = weber();
+        b.organist = organist;
+        b.chorleiter = chorleiter;
+        QTemporaryDir dir;
+        const auto [img, w1] = ersteSeite(b, dir);
+        QVERIFY(!img.isNull());
+        // The same words stand again in "als OrganistIn bzw. ChorleiterIn tätig.": the boxes belong
+        // to those followed by "im Nebenamt".
+        QMap<QString, bool> angekreuzt;
+        for (qsizetype i = 0; i + 1 < w1.size(); ++i) {
+            const Wort &w = w1.at(i);
+            if ((w.text != QLatin1String("OrganistIn") && w.text != QLatin1String("ChorleiterIn")) ||
+                w1.at(i + 1).text != QLatin1String("im"))
+                continue;
+            angekreuzt.insert(w.text, kastenTinte(img, w) > 0.5);
+        }
+        QCOMPARE(angekreuzt.keys(), (QStringList{QStringLiteral("ChorleiterIn"), QStringLiteral("OrganistIn")}));
+        QCOMPARE(angekreuzt.value(QStringLiteral("OrganistIn")), organist == 1);
+        QCOMPARE(angekreuzt.value(QStringLiteral("ChorleiterIn")), chorleiter == 1);
     }
 
     void sectionsFiveToEightAreSpacedAsOnThePrintedForm()

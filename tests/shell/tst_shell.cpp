@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/my_app.h"
@@ -108,7 +112,8 @@ private slots:
         const QList<std::optional<qint64>> none(5, std::nullopt);
         QCOMPARE(ownerIds(r), none);
 
-        AppFixture::await(f.auth().registerAccount(QStringLiteral("admin@example.de"), kPassword, QStringLiteral("Admin")));
+        AppFixture::await(
+            f.auth().registerAccount(QStringLiteral("admin@example.de"), kPassword, QStringLiteral("Admin")));
         QVERIFY(f.auth().state().isAdmin());
         QCOMPARE(ownerIds(r), none);
         r.benutzerRepositoryProvider().insert(musician(QStringLiteral("Vom Admin")));
@@ -130,7 +135,8 @@ private slots:
         const auto own = repo.getAll();
         QCOMPARE(own.size(), 1);
         QCOMPARE(own.first().name, QStringLiteral("Eigene"));
-        QCOMPARE(f.database.scalar(QStringLiteral("SELECT owner_id FROM benutzer_table WHERE name = 'Eigene'")), userId);
+        QCOMPARE(f.database.scalar(QStringLiteral("SELECT owner_id FROM benutzer_table WHERE name = 'Eigene'")),
+                 userId);
 
         f.auth().logout();
         QCOMPARE(ownerIds(r), none);
@@ -177,6 +183,65 @@ private slots:
         f.app->start();
         QVERIFY(!f.navigator().pushNamed(QStringLiteral("/gibt_es_nicht")));
         QCOMPARE(f.navigator().routeNames().size(), 1);
+    }
+
+    // A checkout where the set-up has not run (no faces, no npm): neither `make build` nor CMake
+    // builds a program that would draw with another face; each stops and names the command.
+    void buildWithoutFontsStopsAndNamesTheSetUp()
+    {
+        const QDir source(qEnvironmentVariable("VESTRA_SOURCE_DIR"));
+        QVERIFY(source.exists(QStringLiteral("CMakeLists.txt")));
+        QTemporaryDir dir;
+        const QDir checkout(dir.path());
+        for (const QString &file : {QStringLiteral("CMakeLists.txt"), QStringLiteral("Makefile")})
+            QVERIFY(QFile::copy(source.filePath(file), checkout.filePath(file)));
+        for (const QString &folder : {QStringLiteral("scripts"), QStringLiteral("src"), QStringLiteral("tests"),
+                                      QStringLiteral("tools"), QStringLiteral("bench")})
+            QVERIFY(QFile::link(source.filePath(folder), checkout.filePath(folder)));
+        QVERIFY(checkout.mkpath(QStringLiteral("assets")));
+        const QDir assets(source.filePath(QStringLiteral("assets")));
+        for (const QString &entry : assets.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QStringLiteral("fonts"))
+                QVERIFY(QFile::link(assets.filePath(entry), checkout.filePath(QStringLiteral("assets/") + entry)));
+        }
+        // Only bash and dirname on the path: npm cannot fetch the faces.
+        QVERIFY(checkout.mkpath(QStringLiteral("bin")));
+        for (const QString &tool : {QStringLiteral("bash"), QStringLiteral("dirname")})
+            QVERIFY(
+                QFile::link(QStandardPaths::findExecutable(tool), checkout.filePath(QStringLiteral("bin/") + tool)));
+
+        const auto run = [&](const QString &program, const QStringList &arguments, bool plainPath) {
+            QProcess process;
+            process.setWorkingDirectory(checkout.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (plainPath)
+                env.insert(QStringLiteral("PATH"), checkout.filePath(QStringLiteral("bin")));
+            process.setProcessEnvironment(env);
+            process.start(program, arguments);
+            if (!process.waitForFinished(120000))
+                qFatal("%s did not finish", qPrintable(program));
+            return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+        };
+
+        const auto [makeCode, makeErrors] =
+            run(QStandardPaths::findExecutable(QStringLiteral("make")), {QStringLiteral("build")}, true);
+        QVERIFY(makeCode != 0);
+        QVERIFY2(makeErrors.contains(QStringLiteral("Die Schriften Source Sans Pro fehlen in assets/fonts")),
+                 qPrintable(makeErrors));
+        QVERIFY2(makeErrors.contains(QStringLiteral("Bitte 'make setup' ausführen")), qPrintable(makeErrors));
+        QVERIFY(!checkout.exists(QStringLiteral("build")));
+
+        const auto [cmakeCode, cmakeErrors] =
+            run(QStandardPaths::findExecutable(QStringLiteral("cmake")),
+                {QStringLiteral("-S"), checkout.path(), QStringLiteral("-B"), checkout.filePath(QStringLiteral("b"))},
+                false);
+        QVERIFY(cmakeCode != 0);
+        // CMake wraps its messages.
+        const QString cmakeText = cmakeErrors.simplified();
+        QVERIFY2(cmakeText.contains(QStringLiteral("Die Schrift assets/fonts/SourceSansPro-Regular.ttf fehlt.")),
+                 qPrintable(cmakeErrors));
+        QVERIFY2(cmakeText.contains(QStringLiteral("'make setup'")), qPrintable(cmakeErrors));
+        QVERIFY(!checkout.exists(QStringLiteral("b/build.ninja")) && !checkout.exists(QStringLiteral("b/Makefile")));
     }
 };
 

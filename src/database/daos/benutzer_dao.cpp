@@ -151,3 +151,8 @@ int BenutzerDao::countForOwner(qint64 owner)
 {
     return rowsOf(*this).countForOwner(owner);
 }
+
+QList<qint64> BenutzerDao::defaultIdsOfAccount(qint64 account)
+{
+    return rowsOf(*this).defaultKeysOfAccount(account);
+}

@@ -26,4 +26,7 @@ public:
     void resetAllDefaults();
     int count();                      // every row, unscoped; fallback 0
     int countForOwner(qint64 owner);  // fallback 0
+    // The musicians an administrator has marked as its own default: flagged rows it owns or that
+    // have no owner, unscoped; fallback empty.
+    QList<qint64> defaultIdsOfAccount(qint64 account);
 };

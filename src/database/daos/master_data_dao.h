@@ -249,6 +249,27 @@ public:
             [] { return 0; });
     }
 
+    // The keys of the flagged rows that belong to an account as an administrator sees its own:
+    // the rows it owns and those without owner (an administrator stores its rows without one).
+    QList<qint64> defaultKeysOfAccount(qint64 account)  // fallback empty
+    {
+        return dbGuard(
+            [&] {
+                SQLite::Statement q(
+                    m_db.connection(),
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1 AND (owner_id IS NULL OR owner_id = ?) "
+                                   "AND %1 IS NOT NULL ORDER BY %1")
+                        .arg(table().key, table().table, table().defaultFlag)
+                        .toStdString());
+                SqlValues::bind(q, 1, account);
+                QList<qint64> keys;
+                while (q.executeStep())
+                    keys.append(SqlValues::int64At(q, 0));
+                return keys;
+            },
+            [] { return QList<qint64>(); });
+    }
+
 private:
     static const MasterDataTable &table() { return Traits::table(); }
 

@@ -7,12 +7,11 @@
 
 #include "database/daos/benutzer_dao.h"
 #include "database/daos/dienste_dao.h"
-#include "database/daos/einstellungen_dao.h"
 #include "database/daos/gemeinde_dao.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
-#include "repositories/interfaces/i_einstellungen_repository.h"
 #include "services/export/excel_verguetung_service.h"
+#include "services/settings/einstellungen_service.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/screen_scaffold.h"
 
@@ -99,16 +98,9 @@ void ExcelVerguetungSeite::exportieren()
     }
     const QByteArray vorlage = datei.readAll();
 
-    // The settings of the current musician, else the first settings row this account may see.
-    const std::optional<qint64> aktuell = registry.aktuellerBenutzerProvider().value();
-    std::optional<Einstellungen> einstellungen;
-    if (aktuell && *aktuell >= 1)
-        einstellungen = registry.einstellungenRepositoryProvider().getByBenutzerId(*aktuell);
-    if (!einstellungen) {
-        const QList<Einstellungen> alle = registry.einstellungenDaoProvider().getAll();
-        if (!alle.isEmpty())
-            einstellungen = alle.first();
-    }
+    // The kilometre filter of the settings row the settings screen shows, so that the workbook and
+    // the office form count the same kilometres.
+    const std::optional<Einstellungen> einstellungen = EinstellungenService(registry).rowForOpening();
 
     // Counting reads the store on its own thread; only the filling runs on the worker.
     const QList<bool> flags = auswahl()->auswahl();

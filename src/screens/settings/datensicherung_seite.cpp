@@ -1,6 +1,7 @@
 #include "screens/settings/datensicherung_seite.h"
 
 #include <QEvent>
+#include <QIODevice>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "app/navigator.h"
@@ -30,14 +32,82 @@ namespace {
 // The orange of the import button, with white text in both themes.
 const QColor kImportOrange(0xE6, 0x51, 0x00);
 
-}  // namespace
+// A confirmed import, from the choice of the file to its result, is marked by a small object that
+// belongs to the navigator: the navigator outlives every screen, so leaving the backup screen while
+// a large file is still being checked does not drop the import, and a backup screen opened
+// meanwhile sees that one runs. The object goes when the import is over.
+const QString kRunningImport = QStringLiteral("laufenderBackupImport");
+
+QObject *runningImport(Navigator &navigator)
+{
+    return navigator.findChild<QObject *>(kRunningImport, Qt::FindDirectChildrenOnly);
+}
 
 // The outcome of the first reading of a chosen file.
-struct DatensicherungSeite::Check
+struct Check
 {
     std::optional<BackupService::FileCheck> file;
     QString error;
 };
+
+// Ends an import with its result, shown on whatever screen is showing now.
+void failImport(const ScreenContext &ctx, QObject *run, const QString &message)
+{
+    ctx.snackBar.showError(QStringLiteral("Import fehlgeschlagen: ") + message);
+    run->deleteLater();
+}
+
+std::optional<qint64> signedInAccount(Registry &registry)
+{
+    const std::optional<AppUser> &user = registry.authStateProvider().state().user;
+    return user ? user->userId : std::nullopt;
+}
+
+void restore(const ScreenContext &ctx, QObject *run, const std::shared_ptr<QIODevice> &file, const Check &check,
+             std::optional<qint64> account)
+{
+    if (!check.file) {
+        failImport(ctx, run, check.error);
+        return;
+    }
+    // The data replaced are those of the account that confirmed the import, never another's
+    // that signed in while the file was being checked.
+    if (signedInAccount(ctx.registry) != account) {
+        failImport(ctx, run, QStringLiteral("Die Anmeldung hat sich während der Prüfung geändert."));
+        return;
+    }
+    try {
+        BackupService service(ctx.registry.appDatabaseProvider(), ctx.registry.authStateProvider().state().user);
+        service.importFromJson(*file, *check.file);
+    } catch (...) {
+        failImport(ctx, run, currentFailureText());
+        return;
+    }
+    run->deleteLater();
+    ctx.snackBar.showMessage(QStringLiteral("Backup erfolgreich wiederhergestellt."));
+    // Every screen is built again from the home route and reads the restored data.
+    ctx.navigator.pushNamedAndRemoveAll(Navigator::kHomeRoute);
+}
+
+void checkInBackground(const ScreenContext &ctx, QObject *run, const std::shared_ptr<QIODevice> &file)
+{
+    const std::optional<qint64> account = signedInAccount(ctx.registry);
+    // The first reading touches no database: a large file is read through on a worker while the
+    // window stays responsive.
+    QFuture<Check> future = QtConcurrent::run([file]() -> Check {
+        Check result;
+        try {
+            result.file = BackupService::checkFile(*file);
+        } catch (...) {
+            result.error = currentFailureText();
+        }
+        return result;
+    });
+    whenFinished(future, run,
+                 [ctx, run, file, account](const Check &check) { restore(ctx, run, file, check, account); });
+}
+
+}  // namespace
 
 DatensicherungSeite::DatensicherungSeite(ScreenContext context, QWidget *parent) : QWidget(parent), m_ctx(context)
 {
@@ -86,6 +156,9 @@ DatensicherungSeite::DatensicherungSeite(ScreenContext context, QWidget *parent)
     }
     refreshStyle();
     setFocusProxy(m_exportButton);
+    // An import confirmed on an earlier backup screen may still run.
+    if (QObject *run = runningImport(m_ctx.navigator))
+        followImport(run);
 }
 
 void DatensicherungSeite::changeEvent(QEvent *event)
@@ -171,9 +244,15 @@ void DatensicherungSeite::runExport()
         setExporting(false);
 }
 
+void DatensicherungSeite::followImport(QObject *run)
+{
+    setImporting(true);
+    connect(run, &QObject::destroyed, this, [this] { setImporting(false); });
+}
+
 void DatensicherungSeite::importieren()
 {
-    if (m_importing)
+    if (m_importing || runningImport(m_ctx.navigator))
         return;
     const bool admin = m_ctx.registry.authStateProvider().state().isAdmin();
     const QPointer<DatensicherungSeite> self(this);
@@ -182,14 +261,17 @@ void DatensicherungSeite::importieren()
     if (!self || !dialog)
         return;
     delete dialog;
-    if (answer != QDialog::Accepted || !isShown())
+    if (answer != QDialog::Accepted || !isShown() || runningImport(m_ctx.navigator))
         return;
 
-    setImporting(true);
+    auto *run = new QObject(&m_ctx.navigator);
+    run->setObjectName(kRunningImport);
+    followImport(run);
+    const ScreenContext ctx = m_ctx;
     // Deleted on the thread it belongs to, whichever of screen and check lets go of it last.
     std::shared_ptr<QIODevice> file;
     try {
-        IFileDialogs *dialogs = m_ctx.registry.platform().fileDialogs;
+        IFileDialogs *dialogs = ctx.registry.platform().fileDialogs;
         if (!dialogs)
             throw std::runtime_error("Kein Dateidialog verfügbar");
         std::unique_ptr<QIODevice> chosen =
@@ -197,63 +279,16 @@ void DatensicherungSeite::importieren()
         if (chosen)
             file = std::shared_ptr<QIODevice>(chosen.release(), [](QIODevice *device) { device->deleteLater(); });
     } catch (...) {
-        if (self && isShown())
-            failImport(BackupService::kEmptyFile);
+        failImport(ctx, run, BackupService::kEmptyFile);
         return;
     }
-    if (!self)
-        return;
-    if (!file || !isShown()) {
-        setImporting(false);  // cancelled: no message
+    if (!file) {
+        run->deleteLater();  // cancelled: no message
         return;
     }
     if (file->size() == 0) {
-        failImport(BackupService::kEmptyFile);
+        failImport(ctx, run, BackupService::kEmptyFile);
         return;
     }
-    checkInBackground(file);
-}
-
-void DatensicherungSeite::checkInBackground(const std::shared_ptr<QIODevice> &file)
-{
-    // The first reading touches no database: a large file is read through on a worker while the
-    // window stays responsive.
-    QFuture<Check> future = QtConcurrent::run([file]() -> Check {
-        Check result;
-        try {
-            result.file = BackupService::checkFile(*file);
-        } catch (...) {
-            result.error = currentFailureText();
-        }
-        return result;
-    });
-    whenFinished(future, this, [this, file](const Check &check) { restore(file, check); });
-}
-
-void DatensicherungSeite::restore(const std::shared_ptr<QIODevice> &file, const Check &check)
-{
-    if (!isShown())
-        return;
-    if (!check.file) {
-        failImport(check.error);
-        return;
-    }
-    try {
-        // The owner follows the sign-in at this moment, as the service is made for this import only.
-        BackupService service(m_ctx.registry.appDatabaseProvider(), m_ctx.registry.authStateProvider().state().user);
-        service.importFromJson(*file, *check.file);
-    } catch (...) {
-        failImport(currentFailureText());
-        return;
-    }
-    setImporting(false);
-    m_ctx.snackBar.showMessage(QStringLiteral("Backup erfolgreich wiederhergestellt."));
-    // Every screen is built again from the home route and reads the restored data.
-    m_ctx.navigator.pushNamedAndRemoveAll(Navigator::kHomeRoute);
-}
-
-void DatensicherungSeite::failImport(const QString &message)
-{
-    m_ctx.snackBar.showError(QStringLiteral("Import fehlgeschlagen: ") + message);
-    setImporting(false);
+    checkInBackground(ctx, run, file);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "app/screen_context.h"
 
 class BusyButton;
-class QIODevice;
 class QLabel;
 class QToolButton;
 class ScreenScaffold;
@@ -39,12 +37,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct Check;
     bool isShown() const;
     void runExport();
-    void checkInBackground(const std::shared_ptr<QIODevice> &file);
-    void restore(const std::shared_ptr<QIODevice> &file, const Check &check);
-    void failImport(const QString &message);
+    // Shows the import run as busy until it is over.
+    void followImport(QObject *run);
     void setExporting(bool running);
     void setImporting(bool running);
     void refreshStyle();

@@ -210,8 +210,9 @@ bool BackupHeaderReader::end_array()
     return true;
 }
 
-bool BackupHeaderReader::parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error)
+bool BackupHeaderReader::parse_error(std::size_t position, const std::string &lastToken,
+                                     const nlohmann::detail::exception &error)
 {
-    m_parseError = error.what();
+    m_parseError = BackupJsonError{position, lastToken.size(), error.what()};
     return false;
 }

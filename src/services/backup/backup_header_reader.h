@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/backup/backup_json_capture.h"
+#include "services/backup/backup_json_error.h"
 #include "services/backup/backup_value.h"
 
 class BackupInputBuffer;
@@ -27,8 +28,8 @@ public:
     std::optional<QString> problem() const;
     // Byte position of each table's "[" (in the order of BackupLayout::tables()).
     const std::array<qint64, kTableCount> &offsets() const { return m_offsets; }
-    // The JSON library's message when the file is no JSON.
-    const std::optional<std::string> &parseError() const { return m_parseError; }
+    // Where and why the JSON library stopped when the file is no JSON.
+    const std::optional<BackupJsonError> &parseError() const { return m_parseError; }
 
     // The reader's events (nlohmann's SAX interface).
     bool null();
@@ -71,5 +72,5 @@ private:
     bool m_inData = false;  // inside the "data" object that counts
     std::array<qint64, kTableCount> m_offsets{};
     std::array<bool, kTableCount> m_tableIsArray{};
-    std::optional<std::string> m_parseError;
+    std::optional<BackupJsonError> m_parseError;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/backup/backup_json_capture.h"
+#include "services/backup/backup_json_error.h"
 #include "services/backup/backup_layout.h"
 #include "services/backup/backup_value.h"
 
@@ -25,7 +26,7 @@ public:
 
     // True once the array has ended.
     bool finished() const { return m_finished; }
-    const std::optional<std::string> &parseError() const { return m_parseError; }
+    const std::optional<BackupJsonError> &parseError() const { return m_parseError; }
 
     // The reader's events (nlohmann's SAX interface).
     bool null();
@@ -59,5 +60,5 @@ private:
     bool m_capturing = false;
     BackupJsonCapture m_capture;
     bool m_finished = false;
-    std::optional<std::string> m_parseError;
+    std::optional<BackupJsonError> m_parseError;
 };

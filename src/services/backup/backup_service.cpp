@@ -38,20 +38,12 @@ void logFailure(const QString &prefix, const char *error)
     qWarning().noquote() << prefix + QString::fromUtf8(error) + QLatin1Char('\n') + StackTrace::capture(2);
 }
 
-// The JSON library's message, without its internal number, and never longer than a snack bar can
-// hold (it quotes the last token read, which may be long).
-std::string jsonFailure(const std::string &what)
+// Why the JSON reader stopped, in German, with the place in the file; start is where it began.
+std::string jsonFailure(QIODevice &device, qint64 start, const std::optional<BackupJsonError> &error)
 {
-    QString text = QString::fromUtf8(what.data(), qsizetype(what.size()));
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype end = text.indexOf(QStringLiteral("] "));
-        if (end > 0)
-            text = text.mid(end + 2);
-    }
-    constexpr qsizetype kMaxChars = 200;
-    if (text.size() > kMaxChars)
-        text = text.left(kMaxChars) + QStringLiteral("…");
-    return toStd(QStringLiteral("Ungültiges JSON: ") + text);
+    if (!error)
+        return toStd(QStringLiteral("Ungültiges JSON: unbekannter Fehler"));
+    return toStd(error->text(device, start));
 }
 
 QStringList sqlColumns(const Table &table)
@@ -204,7 +196,7 @@ BackupService::FileCheck BackupService::readHeader(QIODevice &device)
     if (input.failure())
         throw std::runtime_error(toStd(*input.failure()));
     if (!parsed)
-        throw std::runtime_error(jsonFailure(reader.parseError().value_or("unbekannter Fehler")));
+        throw std::runtime_error(jsonFailure(device, 0, reader.parseError()));
     if (const std::optional<QString> problem = reader.problem())
         throw std::runtime_error(toStd(*problem));
     FileCheck check;
@@ -294,7 +286,7 @@ void BackupService::importChecked(QIODevice &device, const FileCheck &check)
         if (!parsed || !reader.finished()) {
             if (input.failure())
                 throw std::runtime_error(toStd(*input.failure()));
-            throw std::runtime_error(jsonFailure(reader.parseError().value_or("unbekannter Fehler")));
+            throw std::runtime_error(jsonFailure(device, check.offsets[std::size_t(i)], reader.parseError()));
         }
     }
 
