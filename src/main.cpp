@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "app/my_app.h"
+#include "app/sicherungskopien_start.h"
 #include "core/first_frame.h"
 #include "database/app_database.h"
 #include "platform/core/desktop_link_launcher.h"
@@ -45,5 +46,6 @@ int main(int argc, char *argv[])
 
     MyApp myApp(registry, app);
     myApp.start();
+    SicherungskopienStart::einrichten(registry, myApp.snackBar());
     return app.exec();
 }

@@ -32,6 +32,9 @@ public:
     SQLite::Database &connection();
 
     const QString &filePath() const { return m_filePath; }
+    // After the file was replaced from outside (a restored safety copy), the next statement checks
+    // its schema version again and upgrades an older one.
+    void recheckSchema() { m_schemaReady = false; }
 
     const TableDescriptor &appUserTable() const { return Tables::appUserTable(); }
     const TableDescriptor &benutzerTable() const { return Tables::benutzerTable(); }
