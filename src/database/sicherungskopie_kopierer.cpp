@@ -52,6 +52,9 @@ void SicherungskopieKopierer::ausVerbindung(SQLite::Database &quelle, const QStr
     if (QFile::exists(ziel))
         throw std::runtime_error("Die Datei " + ziel.toStdString() + " gibt es schon");
     SQLite::Database kopie(ziel.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    // A new file under a temporary name needs no rollback journal: a copy that fails or is cut off
+    // is thrown away as a whole. The one sync of the finished file stays.
+    kopie.exec("PRAGMA journal_mode = OFF");
     kopieren(quelle, kopie, kSeitenProSchritt, fortschritt);
 }
 

@@ -23,6 +23,8 @@ SicherungskopiePruefung::Befund SicherungskopiePruefung::lesen(const QString &pf
     Befund befund;
     try {
         SQLite::Database db(pfad.toStdString(), SQLite::OPEN_READONLY);
+        // The check reads every page once: straight from the file system's cache, without copies.
+        db.exec("PRAGMA mmap_size = 268435456");
         SQLite::Statement check(db, "PRAGMA integrity_check");
         QStringList funde;
         while (check.executeStep())
