@@ -1,5 +1,6 @@
 #include "screens/settings/sicherungskopien_abschnitt.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -16,6 +17,7 @@
 #include "screens/settings/sicherungskopie_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/snack_bar_host.h"
+#include "widgets/theme_colors.h"
 
 namespace {
 
@@ -131,6 +133,7 @@ void SicherungskopienAbschnitt::zeigen(const QList<SicherungskopienDienst::Eintr
             item->setToolTip(eintraege[i].befund.fehler);
         }
     }
+    faerben();
     if (eintraege.isEmpty()) {
         m_status->setText(QStringLiteral("Noch keine Sicherungskopien vorhanden."));
         m_status->show();
@@ -138,6 +141,24 @@ void SicherungskopienAbschnitt::zeigen(const QList<SicherungskopienDienst::Eintr
         m_status->hide();
     }
     auswahlGeaendert();
+}
+
+void SicherungskopienAbschnitt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        faerben();
+    QWidget::changeEvent(event);
+}
+
+// Damaged copies in the destructive colour of the current theme.
+void SicherungskopienAbschnitt::faerben()
+{
+    const QColor destructive = ThemeColors::current().destructive;
+    for (int row = 0; row < m_liste->count(); ++row) {
+        QListWidgetItem *item = m_liste->item(row);
+        if (!(item->flags() & Qt::ItemIsEnabled))
+            item->setForeground(destructive);
+    }
 }
 
 void SicherungskopienAbschnitt::auswahlGeaendert()

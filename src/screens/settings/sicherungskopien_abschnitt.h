@@ -40,7 +40,11 @@ public:
     BusyButton *restoreButton() const { return m_restore; }
     const QList<SicherungskopienDienst::Eintrag> &eintraege() const { return m_eintraege; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void faerben();
     void zeigen(const QList<SicherungskopienDienst::Eintrag> &eintraege);
     void fertig(const QString &fehler);
     void auswahlGeaendert();
