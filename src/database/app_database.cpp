@@ -70,6 +70,12 @@ SQLite::Database &AppDatabase::connection()
     return *m_db;
 }
 
+void AppDatabase::reopen()
+{
+    m_db.reset();
+    m_schemaReady = false;
+}
+
 void AppDatabase::prepareSchema(SQLite::Database &db)
 {
     const int version = db.execAndGet("PRAGMA user_version").getInt();

@@ -251,6 +251,34 @@ private slots:
         QCOMPARE(m_ordner.entryList(QDir::Files, QDir::Name), vorher);
     }
 
+    // A restored copy of an older schema (one made before an upgrade) is upgraded again, after a
+    // copy of its own, before the open connection uses it.
+    void restoredOlderCopyIsUpgraded()
+    {
+        AppDatabase db(m_store);
+        diensteFuellen(db.connection(), 10);
+        const QString alt = anlegen(SicherungsAnlass::Taeglich, QDateTime::currentDateTime().addSecs(-120));
+        {
+            SQLite::Database copy(alt.toStdString(), SQLite::OPEN_READWRITE);
+            copy.exec("ALTER TABLE einstellungen_table DROP COLUMN owner_id");
+            copy.exec("PRAGMA user_version = 10");
+        }
+        db.connection().exec("DELETE FROM dienste_table");
+
+        SicherungskopienDienst::wiederherstellen(m_store, alt);
+        db.reopen();
+        SQLite::Database &c = db.connection();
+        QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
+        QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM dienste_table").getInt(), 10);
+        QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM einstellungen_table WHERE owner_id IS NULL").getInt(), 0);
+
+        QStringList anlaesse;
+        for (const SicherungskopienDienst::Eintrag &e : SicherungskopienDienst::auflisten(m_store))
+            anlaesse << SicherungskopieName::anlassText(e.anlass) + QLatin1Char(' ') +
+                            QString::number(e.befund.dienste);
+        QCOMPARE(anlaesse, (QStringList{"vor-upgrade 10", "vor-wiederherstellung 0", "taeglich 10"}));
+    }
+
     // A copy whose pages are damaged fails its check and is listed as damaged.
     void damagedCopyIsListedAsSuch()
     {

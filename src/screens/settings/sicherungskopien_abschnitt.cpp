@@ -214,9 +214,9 @@ void SicherungskopienAbschnitt::fertig(const QString &fehler)
     }
     // The signing out below may take this screen away: only the context is used from here on.
     const ScreenContext ctx = m_ctx;
-    // The store is another now: its version is checked again, and the accounts are the copy's, so
-    // everybody signs in anew.
-    ctx.registry.appDatabaseProvider().recheckSchema();
+    // The store is another now: it is opened anew (a copy of an older version is upgraded), and the
+    // accounts are the copy's, so everybody signs in anew.
+    ctx.registry.appDatabaseProvider().reopen();
     try {
         ctx.registry.authStateProvider().logout();
     } catch (...) {
