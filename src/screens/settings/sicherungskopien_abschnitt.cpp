@@ -130,7 +130,8 @@ void SicherungskopienAbschnitt::zeigen(const QList<SicherungskopienDienst::Eintr
         if (!eintraege[i].befund.intakt) {
             // Damaged: shown, but neither selectable nor enabled.
             item->setFlags(Qt::NoItemFlags);
-            item->setToolTip(eintraege[i].befund.fehler);
+            // The finding comes from the file: escaped, never read as markup.
+            item->setToolTip(QStringLiteral("<qt>%1</qt>").arg(eintraege[i].befund.fehler.toHtmlEscaped()));
         }
     }
     faerben();
