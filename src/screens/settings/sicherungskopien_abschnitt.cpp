@@ -72,6 +72,7 @@ SicherungskopienAbschnitt::SicherungskopienAbschnitt(ScreenContext context, QWid
     connect(m_restore, &QPushButton::clicked, this, &SicherungskopienAbschnitt::wiederherstellen);
     col->addWidget(m_restore, 0, Qt::AlignLeft);
 
+    faerben();
     laden();
 }
 
@@ -151,10 +152,15 @@ void SicherungskopienAbschnitt::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-// Damaged copies in the destructive colour of the current theme.
+// The list's outline, in the primary colour while it has the keyboard focus, and damaged copies
+// in the destructive colour of the current theme.
 void SicherungskopienAbschnitt::faerben()
 {
-    const QColor destructive = ThemeColors::current().destructive;
+    const ThemeColors &c = ThemeColors::current();
+    m_liste->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; border-radius: 4px; padding: 1px; }"
+                                          "QListWidget:focus { border: 2px solid %2; padding: 0px; }")
+                               .arg(c.divider.name(), c.primary.name()));
+    const QColor destructive = c.destructive;
     for (int row = 0; row < m_liste->count(); ++row) {
         QListWidgetItem *item = m_liste->item(row);
         if (!(item->flags() & Qt::ItemIsEnabled))
