@@ -10,6 +10,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev
   dbus-x11 at-spi2-core python3-pyatspi libqpdf-dev libreoffice-calc-nogui locales)
 # The Debian package: its dependencies (dpkg-shlibdeps), the desktop and AppStream validators, lintian.
 PACKAGES+=(dpkg-dev desktop-file-utils appstream lintian)
+# The safety-copy tests read copies back and the bench copies beside it with the sqlite3 program.
+PACKAGES+=(sqlite3)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

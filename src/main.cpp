@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/my_app.h"
+#include "app/sicherungskopien_start.h"
 #include "core/befehlszeile.h"
 #include "core/first_frame.h"
 #include "database/app_database.h"
@@ -73,5 +74,6 @@ int main(int argc, char *argv[])
 
     MyApp myApp(registry, app);
     myApp.start();
+    SicherungskopienStart::einrichten(registry, myApp.snackBar());
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "database/executor_io.h"
+#include "database/sicherungskopie_ablage.h"
 
 namespace {
 
@@ -69,11 +70,20 @@ SQLite::Database &AppDatabase::connection()
     return *m_db;
 }
 
+void AppDatabase::reopen()
+{
+    m_db.reset();
+    m_schemaReady = false;
+}
+
 void AppDatabase::prepareSchema(SQLite::Database &db)
 {
     const int version = db.execAndGet("PRAGMA user_version").getInt();
     if (version == Tables::kSchemaVersion)
         return;
+    // Years of records are at stake: no upgrade runs without a safety copy of the file as it was.
+    if (version != 0)
+        SicherungskopieAblage::vorUpgrade(db, m_filePath);
     // The whole creation or upgrade, with the new version number, is one transaction: a failing
     // step leaves the file exactly as it was, so a later start can try again.
     SQLite::Transaction transaction(db);

@@ -32,6 +32,10 @@ public:
     SQLite::Database &connection();
 
     const QString &filePath() const { return m_filePath; }
+    // After the file was replaced from outside (a restored safety copy): closes the connection, so
+    // that the next statement opens the file anew, with its schema as it is now, and upgrades an
+    // older one.
+    void reopen();
 
     const TableDescriptor &appUserTable() const { return Tables::appUserTable(); }
     const TableDescriptor &benutzerTable() const { return Tables::benutzerTable(); }

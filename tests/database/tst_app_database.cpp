@@ -9,6 +9,7 @@
 #include "database/app_database.h"
 #include "database/daos/benutzer_dao.h"
 #include "database/db_guard.h"
+#include "database/sicherungskopie_name.h"
 #include "database/tables.h"
 #include "support/test_platform.h"
 
@@ -449,6 +450,57 @@ private slots:
                      .getInt(),
                  1);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM app_user_table").getInt(), 0);
+    }
+
+    // The file as it was before the upgrade lies in the copies folder: version, tables and rows.
+    void upgradeMakesItsCopyFirst()
+    {
+        makeOldFile(m_path, 7);
+        const QByteArray before = fileBytes(m_path);
+        AppDatabase db(m_path);
+        QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
+
+        const QDir folder(QDir(m_dir->path()).filePath(QStringLiteral("Vestra-Sicherungskopien")));
+        const QStringList copies = folder.entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const std::optional<SicherungskopieName::Teile> name = SicherungskopieName::zerlegen(copies.first());
+        QVERIFY(name);
+        QCOMPARE(SicherungskopieName::anlassText(name->anlass), QStringLiteral("vor-upgrade"));
+        QVERIFY(qAbs(name->zeit.secsTo(QDateTime::currentDateTime())) < 60);
+        const QString copy = folder.filePath(copies.first());
+        QCOMPARE(userVersion(copy), 7);
+        SQLite::Database raw(copy.toStdString(), SQLite::OPEN_READONLY);
+        QCOMPARE(raw.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+        QCOMPARE(columnNames(raw, QStringLiteral("einstellungen_table")).contains(QStringLiteral("benutzer_id")),
+                 false);
+        QCOMPARE(raw.execAndGet("SELECT name FROM benutzer_table").getString(), std::string("anna"));
+        QCOMPARE(raw.execAndGet("SELECT stundenGenau FROM dienste_table").getInt64(), 3600000LL);
+        // The same pages as the file before the upgrade.
+        QCOMPARE(QFileInfo(copy).size(), qint64(before.size()));
+    }
+
+    // Without its copy the upgrade does not run: the reason is given and the file stays as it was.
+    void noUpgradeWithoutItsCopy()
+    {
+        makeOldFile(m_path, 9);
+        QFile blocker(QDir(m_dir->path()).filePath(QStringLiteral("Vestra-Sicherungskopien")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder of copies belongs
+        blocker.close();
+        const QByteArray before = fileBytes(m_path);
+        AppDatabase db(m_path);
+        QString failure;
+        try {
+            db.connection();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(failure.startsWith(QStringLiteral("Sicherungskopie vor dem Upgrade fehlgeschlagen: Der Ordner ")),
+                 qPrintable(failure));
+        QCOMPARE(fileBytes(m_path), before);
+        QCOMPARE(userVersion(m_path), 9);
+
+        QVERIFY(blocker.remove());
+        QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
     }
 
     void newerVersionIsOnlyRelabelled()

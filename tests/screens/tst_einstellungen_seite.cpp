@@ -262,6 +262,7 @@ private slots:
                                         seite->kmAbField()->lineEdit(),
                                         seite->kmBisField()->lineEdit(),
                                         seite->dienstEndeSwitch(),
+                                        seite->sicherungskopienSwitch(),
                                         seite->updateModusRow(0),
                                         seite->updateModusRow(1),
                                         seite->updateUrlField()->lineEdit(),
@@ -337,6 +338,31 @@ private slots:
         seite->saveButton()->click();
         QCOMPARE(rows(), qint64(1));
         QCOMPARE(registry().themeModeProvider().value(), ThemeMode::Light);
+    }
+
+    // "Automatische Sicherungskopien": on by default, switched like every row and kept in the
+    // preference store by "Speichern", where a new screen reads it again.
+    void sicherungskopienInThePreferenceStore()
+    {
+        EinstellungenSeite *seite = openScreen();
+        OptionRow *schalter = seite->sicherungskopienSwitch();
+        QCOMPARE(schalter->title(), QStringLiteral("Automatische Sicherungskopien"));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(schalter);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Automatische Sicherungskopien"));
+        QVERIFY(schalter->isChecked());
+
+        schalter->setFocus();
+        QTest::keyClick(schalter, Qt::Key_Space);
+        QVERIFY(!schalter->isChecked());
+        QVERIFY(!m_f->platform.preferences.values.contains(QStringLiteral("automatische_sicherungskopien")));
+        seite->saveButton()->click();
+        QCOMPARE(lastMessage(), EinstellungenSeite::kGespeichert);
+        QCOMPARE(m_f->platform.preferences.values.value(QStringLiteral("automatische_sicherungskopien")),
+                 QVariant(false));
+
+        m_f->navigator().pop();
+        QVERIFY(!openScreen()->sicherungskopienSwitch()->isChecked());
     }
 
     void addressOnSave_data()

@@ -15,10 +15,14 @@
 #include "app/navigator.h"
 #include "core/current_failure.h"
 #include "core/future_watch.h"
+#include "database/app_database.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/settings/daten_importieren_dialog.h"
+#include "screens/settings/sicherungskopien_abschnitt.h"
 #include "services/backup/backup_service.h"
+#include "services/sicherung/sicherungskopien_dienst.h"
+#include "services/sicherung/sicherungskopien_einstellung.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/progress_ring.h"
@@ -94,13 +98,18 @@ void checkInBackground(const ScreenContext &ctx, QObject *run, const std::shared
     const std::optional<qint64> account = signedInAccount(ctx.registry);
     // The first reading touches no database: a large file is read through on a worker while the
     // window stays responsive.
-    QFuture<Check> future = QtConcurrent::run([file]() -> Check {
+    // A file that passed is imported only after the safety copy of the store (unless switched off).
+    const bool copy = SicherungskopienEinstellung::automatisch(ctx.registry.platform().preferences);
+    const QString store = ctx.registry.appDatabaseProvider().filePath();
+    QFuture<Check> future = QtConcurrent::run([file, copy, store]() -> Check {
         Check result;
         try {
             result.file = BackupService::checkFile(*file);
         } catch (...) {
             result.error = currentFailureText();
         }
+        if (result.file && copy)
+            SicherungskopienDienst::versuchen(store, SicherungsAnlass::VorImport);
         return result;
     });
     whenFinished(future, run,
@@ -146,6 +155,9 @@ DatensicherungSeite::DatensicherungSeite(ScreenContext context, QWidget *parent)
     m_importButton->setBusyText(QStringLiteral("Importiere…"));
     connect(m_importButton, &QPushButton::clicked, this, &DatensicherungSeite::importieren);
     col->addWidget(m_importButton);
+    // A restore from a safety copy replaces every account's data: administrators only.
+    if (m_ctx.registry.authStateProvider().state().isAdmin())
+        col->addWidget(new SicherungskopienAbschnitt(m_ctx, this));
     col->addStretch(1);
 
     for (BusyButton *button : {m_exportButton, m_importButton}) {

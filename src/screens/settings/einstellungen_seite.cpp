@@ -12,9 +12,12 @@
 #include <QVBoxLayout>
 
 #include "app/navigator.h"
+#include "core/current_failure.h"
 #include "core/future_watch.h"
 #include "database/tables.h"
+#include "providers/registry.h"
 #include "screens/settings/update_dialog.h"
+#include "services/sicherung/sicherungskopien_einstellung.h"
 #include "widgets/busy_button.h"
 #include "widgets/form_field.h"
 #include "widgets/icons.h"
@@ -93,6 +96,17 @@ void EinstellungenSeite::buildUi()
         column);
     m_dienstEnde->setObjectName(QStringLiteral("dienstEndeNutzeStartDatum"));
     col->addWidget(m_dienstEnde);
+    col->addWidget(divider());
+
+    // Safety copies belong to the installation: kept in the preference store, not in the row.
+    m_sicherungskopien = new OptionRow(
+        OptionRow::Kind::Switch, QStringLiteral("Automatische Sicherungskopien"),
+        QStringLiteral(
+            "Täglich und vor jedem Import eine Kopie der Datenbank im Ordner „Vestra-Sicherungskopien“ anlegen"),
+        column);
+    m_sicherungskopien->setObjectName(QStringLiteral("automatischeSicherungskopien"));
+    m_sicherungskopien->setChecked(SicherungskopienEinstellung::automatisch(m_ctx.registry.platform().preferences));
+    col->addWidget(m_sicherungskopien);
     col->addWidget(divider());
 
     // Updates.
@@ -244,6 +258,14 @@ void EinstellungenSeite::save()
         case UpdateService::AddressProblem::Empty:  // stored as empty: the default address is asked
         case UpdateService::AddressProblem::None:
             break;
+    }
+
+    try {
+        if (IPreferenceStore *preferences = m_ctx.registry.platform().preferences)
+            SicherungskopienEinstellung::setAutomatisch(*preferences, m_sicherungskopien->isChecked());
+    } catch (...) {
+        m_ctx.snackBar.showError(kNichtGespeichert + currentFailureText());
+        return;
     }
 
     // The service switches the theme only once the row is written.

@@ -53,6 +53,7 @@ public:
     FormField *kmBisField() const { return m_kmBis; }
     OptionRow *dienstEndeSwitch() const { return m_dienstEnde; }
     OptionRow *updateModusRow(int modus) const;
+    OptionRow *sicherungskopienSwitch() const { return m_sicherungskopien; }
     FormField *updateUrlField() const { return m_updateUrl; }
     BusyButton *checkButton() const { return m_check; }
     QPushButton *saveButton() const { return m_save; }
@@ -77,6 +78,7 @@ private:
     FormField *m_kmAb = nullptr;
     FormField *m_kmBis = nullptr;
     OptionRow *m_dienstEnde = nullptr;
+    OptionRow *m_sicherungskopien = nullptr;
     QButtonGroup *m_updateGroup = nullptr;
     FormField *m_updateUrl = nullptr;
     BusyButton *m_check = nullptr;
