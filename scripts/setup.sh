@@ -8,6 +8,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev
   qt6-svg-dev libqt6svg6 libsqlitecpp-dev libxlsxwriter-dev nlohmann-json3-dev libssl-dev libzip-dev
   libpugixml-dev xvfb xauth x11-utils imagemagick poppler-utils python3-openpyxl
   dbus-x11 at-spi2-core python3-pyatspi libqpdf-dev libreoffice-calc-nogui locales)
+# The statistics' charts: Qt Charts, linked only into the module that draws them.
+# Its CMake package needs the OpenGL one, which Debian ships apart.
+PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
