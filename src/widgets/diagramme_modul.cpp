@@ -87,6 +87,9 @@ QChartView *ansicht(QChart *chart, const QString &name, QWidget *parent)
     view->setMinimumHeight(260);
     view->setAccessibleName(chart->title());
     view->setFrameShape(QFrame::NoFrame);
+    // The margin around the chart in the chart's own colour, also where the widget is drawn off
+    // screen for a PDF.
+    view->setBackgroundBrush(chart->backgroundBrush());
     return view;
 }
 
@@ -205,6 +208,10 @@ extern "C" QWidget *vestra_diagramme_bauen(const DiagrammDaten &daten, QWidget *
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("diagramme"));
+    QPalette farben = box->palette();
+    farben.setColor(QPalette::Window, daten.hintergrund);
+    box->setPalette(farben);
+    box->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);

@@ -228,8 +228,8 @@ private slots:
                  EntgeltDropdownWidget::readableColor(QColor(0x4C, 0xAF, 0x50), farben));
 
         QTableWidget *monate = seite->monatsTabelle();
-        const int stunden = spalte(monate, QStringLiteral("Bezahlte Stunden")).toInt();
-        const int vorjahr = spalte(monate, QStringLiteral("Bezahlte Stunden\nVorjahr")).toInt();
+        const int stunden = spalte(monate, QStringLiteral("Bezahlte\nStunden")).toInt();
+        const int vorjahr = spalte(monate, QStringLiteral("Bezahlte\nStunden\nVorjahr")).toInt();
         QVERIFY(stunden > 0 && vorjahr > 0);
         QCOMPARE(linie->count(), 12);
         for (int m = 0; m < 12; ++m) {

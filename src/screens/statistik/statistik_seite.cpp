@@ -66,8 +66,9 @@ QStringList figuren(const StatistikWerte &w)
 
 const QStringList &figurenKoepfe()
 {
-    static const QStringList koepfe{QStringLiteral("Dienste"), QStringLiteral("Bezahlte Stunden"),
-                                    QStringLiteral("Zeitaufwand (Std.)"), QStringLiteral("Vergütung"),
+    // Over two lines, so that nine columns fit a window 1024 pixels wide.
+    static const QStringList koepfe{QStringLiteral("Dienste"), QStringLiteral("Bezahlte\nStunden"),
+                                    QStringLiteral("Zeitaufwand\n(Std.)"), QStringLiteral("Vergütung"),
                                     QStringLiteral("Kilometer")};
     return koepfe;
 }
@@ -175,10 +176,13 @@ QLabel *ueberschriftLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QColor gruppenFarbe(const QString &gruppe, const ThemeColors &theme)
+// A group's colour as the pay dropdown shows it; groups without a colour of their own take one of
+// these in turn, so that their bars can be told apart from each other and from group D's brown.
+QColor gruppenFarbe(const QString &gruppe, int ohneEigene, const ThemeColors &theme)
 {
-    // Groups without a colour of their own are brown, as on the entry screen.
-    const QColor eigene = setEntgeltgruppeStyle(gruppe).value_or(QColor::fromRgba(0xFF795548));
+    static const QRgb weitere[] = {0xFF607D8B, 0xFFE91E63, 0xFF009688, 0xFF3F51B5, 0xFF9E9D24, 0xFF8D6E63};
+    const QColor eigene = setEntgeltgruppeStyle(gruppe).value_or(
+        QColor::fromRgba(weitere[ohneEigene % (sizeof(weitere) / sizeof(weitere[0]))]));
     return EntgeltDropdownWidget::readableColor(eigene, theme);
 }
 
@@ -272,7 +276,7 @@ StatistikSeite::StatistikSeite(ScreenContext context, QWidget *parent) : QWidget
 
     QStringList monatsKoepfe{QStringLiteral("Monat")};
     monatsKoepfe << figurenKoepfe()
-                 << QStringList{QStringLiteral("Dienste\nVorjahr"), QStringLiteral("Bezahlte Stunden\nVorjahr"),
+                 << QStringList{QStringLiteral("Dienste\nVorjahr"), QStringLiteral("Bezahlte\nStunden\nVorjahr"),
                                 QStringLiteral("Vergütung\nVorjahr")};
     ergebnis->addWidget(ueberschriftLabel(QStringLiteral("Monate"), m_ergebnis));
     m_monate = neueTabelle(QStringLiteral("Monate"), monatsKoepfe, m_ergebnis);
@@ -408,9 +412,13 @@ DiagrammDaten StatistikSeite::diagrammDaten(const ThemeColors &c) const
         d.monateLang << StatistikRechnung::monatsName(m.monat);
         d.vorjahrWerte << m.vorjahr.bezahlteStunden;
     }
+    int ohneEigene = 0;
     for (int g = 0; g < m_statistik.gruppen.size(); ++g) {
-        d.gruppen << m_statistik.gruppen.at(g).name;
-        d.gruppenFarben << gruppenFarbe(m_statistik.gruppen.at(g).name, c);
+        const QString &gruppe = m_statistik.gruppen.at(g).name;
+        d.gruppen << gruppe;
+        d.gruppenFarben << gruppenFarbe(gruppe, ohneEigene, c);
+        if (!setEntgeltgruppeStyle(gruppe))
+            ++ohneEigene;
         QList<double> werte;
         for (const StatistikMonat &m : std::as_const(m_statistik.monate))
             werte << m.proGruppe.value(g).bezahlteStunden;
@@ -526,6 +534,8 @@ QByteArray StatistikSeite::alsPdf() const
     schrift.setPointSizeF(9);
     QFont fett = schrift;
     fett.setBold(true);
+    QFont kopfSchrift = fett;
+    kopfSchrift.setPointSizeF(8);
     QFont titel = fett;
     titel.setPointSizeF(14);
     p.setPen(Qt::black);
@@ -558,7 +568,7 @@ QByteArray StatistikSeite::alsPdf() const
     };
     for (const QTableWidget *tabelle : {m_monate, m_dienstgeber, m_gruppen}) {
         const int spalten = tabelle->columnCount();
-        const int erste = breite * 2 / 9;
+        const int erste = breite / 6;
         const int rest = (breite - erste) / std::max(1, spalten - 1);
         const auto spalteX = [&](int s) { return s == 0 ? 0 : erste + (s - 1) * rest; };
         const auto spalteB = [&](int s) { return s == 0 ? erste : rest; };
@@ -566,7 +576,8 @@ QByteArray StatistikSeite::alsPdf() const
         p.setFont(fett);
         p.drawText(QRect(0, y, breite, zeilenHoehe), Qt::AlignLeft | Qt::AlignVCenter, tabelle->accessibleName());
         y += zeilenHoehe;
-        // Column heads over two lines.
+        // Column heads over two lines, a size smaller than the figures.
+        p.setFont(kopfSchrift);
         for (int s = 0; s < spalten; ++s)
             p.drawText(QRect(spalteX(s), y, spalteB(s) - 8, zeilenHoehe * 2),
                        (s == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextWordWrap,
