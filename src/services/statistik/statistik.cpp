@@ -15,9 +15,15 @@ constexpr double kMillisProStunde = 3600.0 * 1000.0;
 // A period longer than this shows only the months from its first to its last service.
 constexpr int kVolleMonateBis = 24;
 
+// "2026-03" as the first of that month; anything else is an invalid date.
 QDate monatAusSchluessel(const QString &schluessel)
 {
-    return QDate::fromString(schluessel + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (schluessel.size() != 7 || schluessel.at(4) != QLatin1Char('-'))
+        return QDate();
+    bool jahrOk = false, monatOk = false;
+    const int jahr = QStringView(schluessel).left(4).toInt(&jahrOk);
+    const int monat = QStringView(schluessel).mid(5, 2).toInt(&monatOk);
+    return jahrOk && monatOk ? QDate(jahr, monat, 1) : QDate();
 }
 
 QDate ersterTag(const QDate &tag)
