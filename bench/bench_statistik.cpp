@@ -32,6 +32,7 @@
 #include "providers/registry.h"
 #include "screens/statistik/statistik_seite.h"
 #include "services/statistik/statistik.h"
+#include "sql_capture.h"
 #include "widgets/export_auswahl.h"
 #include "widgets/snack_bar_host.h"
 
@@ -83,17 +84,6 @@ void fillStore(SQLite::Database &db)
     }
     transaction.commit();
 }
-
-struct SqlCapture
-{
-    std::vector<std::string> statements;
-    static int onTrace(unsigned, void *context, void *statement, void *)
-    {
-        static_cast<SqlCapture *>(context)->statements.emplace_back(
-            sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-        return 0;
-    }
-};
 
 struct SummenZeile
 {
@@ -158,15 +148,12 @@ int main(int argc, char **argv)
 
     const qint64 from = QDateTime(QDate(kErstesJahr, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
     const qint64 to = QDateTime(QDate(kErstesJahr + kJahre - 1, 12, 31), QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
-    SqlCapture capture;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &SqlCapture::onTrace, &capture);
+    const std::string sql = capturedSql(handle, [&] { dao.getStatistikSummen(from, 1, to, true); });
     const QList<RowMap> rows = dao.getStatistikSummen(from, 1, to, true);
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    if (capture.statements.size() != 1 || size_t(rows.size()) != bare(handle, capture.statements.front(), from, to)) {
+    if (size_t(rows.size()) != bare(handle, sql, from, to)) {
         std::fprintf(stderr, "data-access object and bare loop disagree\n");
         return 1;
     }
-    const std::string sql = capture.statements.front();
 
     BenchTiming daoZeit, bareZeit, rechnung;
     for (int r = 0; r < kRepetitions; ++r) {
