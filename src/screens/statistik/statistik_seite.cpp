@@ -228,10 +228,11 @@ StatistikSeite::StatistikSeite(ScreenContext context, QWidget *parent) : QWidget
     // The period fields of the exports; a year chosen before stays as the period's bounds.
     m_auswahl = new ExportAuswahl(ExportAuswahl::Umschaltregel::GrenzenBehalten, spalte);
     m_auswahl->setNurZeitraum(true);
+    // As wide as on the export screens (at most 640 pixels), so the dates are shown whole.
     auto *auswahlBreite = new QHBoxLayout;
-    auswahlBreite->addWidget(m_auswahl, 0);
     m_auswahl->setMaximumWidth(640);
-    auswahlBreite->addStretch(1);
+    auswahlBreite->addWidget(m_auswahl, 1);
+    auswahlBreite->addStretch(0);
     inhalt->addLayout(auswahlBreite);
     connect(m_auswahl, &ExportAuswahl::geaendert, this, &StatistikSeite::aktualisieren);
 
