@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "sql_capture.h"
 #include "database/app_database.h"
 #include "database/daos/dienste_dao.h"
 
@@ -108,31 +109,6 @@ void fillStore(SQLite::Database &db)
         }
     }
     transaction.commit();
-}
-
-// The SQL texts the data-access object prepares, in order.
-struct SqlCapture
-{
-    std::vector<std::string> statements;
-    static int onTrace(unsigned, void *context, void *statement, void *)
-    {
-        static_cast<SqlCapture *>(context)->statements.emplace_back(
-            sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-        return 0;
-    }
-};
-
-std::string capturedSql(sqlite3 *handle, const std::function<void()> &daoCall)
-{
-    SqlCapture capture;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &SqlCapture::onTrace, &capture);
-    daoCall();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    if (capture.statements.size() != 1) {
-        std::fprintf(stderr, "expected one statement, saw %zu\n", capture.statements.size());
-        std::exit(1);
-    }
-    return capture.statements.front();
 }
 
 // Plain values of a bare read.

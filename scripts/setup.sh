@@ -12,6 +12,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev
 PACKAGES+=(dpkg-dev desktop-file-utils appstream lintian)
 # The safety-copy tests read copies back and the bench copies beside it with the sqlite3 program.
 PACKAGES+=(sqlite3)
+# The statistics' charts: Qt Charts, linked only into the module that draws them.
+# Its CMake package needs the OpenGL one, which Debian ships apart.
+PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

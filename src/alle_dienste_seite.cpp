@@ -56,6 +56,7 @@ enum LeftEntry {
 enum RightEntry {
     kExportExcel = 1,
     kDruckenQuellfurt = 2,
+    kStatistik = 3,
 };
 
 }  // namespace
@@ -499,10 +500,14 @@ void AlleDiensteSeite::onRightDrawerChosen(int index)
     rebuild();
     if (m_rightHost)
         m_rightHost->close();
-    if (index != kExportExcel && index != kDruckenQuellfurt)
+    if (index != kExportExcel && index != kDruckenQuellfurt && index != kStatistik)
         return;
     if (!hasCurrentMusician()) {
         m_ctx.snackBar.showMessage(kKeineExportDaten);
+        return;
+    }
+    if (index == kStatistik) {
+        open(QStringLiteral("/statistik"), [this] { rebuild(); });
         return;
     }
     open(index == kExportExcel ? QStringLiteral("/goto_excelexport") : QStringLiteral("/goto_pdf_quellfurt_export"),

@@ -39,6 +39,7 @@
 #include "screens/dienste/dienst_edit_seite.h"
 #include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/settings/datensicherung_seite.h"
+#include "screens/statistik/statistik_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
 
@@ -86,6 +87,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/goto_excelexport"), plain<ExcelExport>()},
         {QStringLiteral("/excel_verguetung"), plain<ExcelVerguetungSeite>()},
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
+        {QStringLiteral("/statistik"), plain<StatistikSeite>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
     };
     return table;

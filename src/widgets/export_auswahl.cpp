@@ -75,7 +75,8 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
     layout->setSpacing(8);
 
     // Für wen: the address block as it will stand on the export.
-    layout->addWidget(plainLabel(QStringLiteral("für:"), this));
+    m_empfaengerTeile.append(plainLabel(QStringLiteral("für:"), this));
+    layout->addWidget(m_empfaengerTeile.last());
     auto *adresse = new QVBoxLayout;
     adresse->setContentsMargins(24, 0, 0, 0);
     adresse->setSpacing(0);
@@ -84,18 +85,22 @@ ExportAuswahl::ExportAuswahl(Umschaltregel regel, QWidget *parent)
         zeile->setObjectName(QStringLiteral("benutzerZeile%1").arg(i));
         zeile->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_benutzerZeilen.append(zeile);
+        m_empfaengerTeile.append(zeile);
         adresse->addWidget(zeile);
     }
     layout->addLayout(adresse);
 
-    layout->addWidget(divider(this));
-    layout->addWidget(plainLabel(QStringLiteral("an Dienstgeber(n)/Kirchengemeinde(n):"), this));
+    m_empfaengerTeile.append(divider(this));
+    layout->addWidget(m_empfaengerTeile.last());
+    m_empfaengerTeile.append(plainLabel(QStringLiteral("an Dienstgeber(n)/Kirchengemeinde(n):"), this));
+    layout->addWidget(m_empfaengerTeile.last());
     m_gemeindenLayout = new QVBoxLayout;
     m_gemeindenLayout->setContentsMargins(8, 0, 0, 0);
     m_gemeindenLayout->setSpacing(4);
     layout->addLayout(m_gemeindenLayout);
 
-    layout->addWidget(divider(this));
+    m_empfaengerTeile.append(divider(this));
+    layout->addWidget(m_empfaengerTeile.last());
     auto *segmentZeile = new QHBoxLayout;
     segmentZeile->setSpacing(0);
     m_segmente = new QButtonGroup(this);
@@ -385,6 +390,12 @@ void ExportAuswahl::setJahr(std::optional<int> jahr)
 void ExportAuswahl::setPicker(Picker picker)
 {
     m_picker = std::move(picker);
+}
+
+void ExportAuswahl::setNurZeitraum(bool nurZeitraum)
+{
+    for (QWidget *teil : std::as_const(m_empfaengerTeile))
+        teil->setVisible(!nurZeitraum);
 }
 
 QAbstractButton *ExportAuswahl::zeitraumButton() const

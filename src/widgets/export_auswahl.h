@@ -98,6 +98,10 @@ public:
 
     void setPicker(Picker picker);
 
+    // Shows only the choice of the period ("Zeitraum" or "Jahr"), without the address block and
+    // the employers, for screens that take the musician's services of every employer.
+    void setNurZeitraum(bool nurZeitraum);
+
     // The controls, for the screens' focus order and for tests.
     QAbstractButton *zeitraumButton() const;
     QAbstractButton *jahrButton() const;
@@ -133,6 +137,8 @@ private:
     bool m_styling = false;
 
     QList<QLabel *> m_benutzerZeilen;
+    // The address block and the employers with their labels and dividers.
+    QList<QWidget *> m_empfaengerTeile;
     QVBoxLayout *m_gemeindenLayout;
     QList<QCheckBox *> m_checkBoxen;
     QList<QLabel *> m_namen;

@@ -5,7 +5,8 @@
 
 #include "widgets/drawer_panel.h"
 
-// The right navigation drawer of the main screen: the two exports of the current musician. The
+// The right navigation drawer of the main screen: the two exports and the statistics of the current
+// musician. The
 // "Hilfe" entry is shown greyed and cannot be chosen.
 class RightDrawer : public DrawerPanel
 {

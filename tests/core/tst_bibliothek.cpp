@@ -8,6 +8,7 @@
 #include "services/export/zip_api.h"
 #include "services/pdf/pdf_info_modul.h"
 #include "services/update/update_abruf_modul.h"
+#include "widgets/diagramme_modul.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ class TestBibliothek : public QObject
     Q_OBJECT
 
 private slots:
-    // The program starts without the libraries only exports, the update check and the password hash
-    // need: none of them is named in the program file, so the dynamic linker never loads them at start.
+    // The program starts without the libraries only exports, the update check, the statistics' charts
+    // and the password hash need: none of them is named in the program file, so the dynamic linker
+    // never loads them at start.
     void programIsNotLinkedWithLazyLibraries()
     {
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vestradienst"));
@@ -39,7 +41,7 @@ private slots:
         QVERIFY(readelf.waitForFinished(30000));
         const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
         QVERIFY(dynamic.contains(QLatin1String("libQt6Widgets")));
-        for (const char *lazy : {"libqpdf", "libzip", "libxlsxwriter", "libcrypto", "libQt6Network"})
+        for (const char *lazy : {"libqpdf", "libzip", "libxlsxwriter", "libcrypto", "libQt6Network", "libQt6Charts"})
             QVERIFY2(!dynamic.contains(QLatin1String(lazy)), lazy);
     }
 
@@ -59,7 +61,8 @@ private slots:
         QVERIFY(voll(XlsxwriterApi::get()));
         QVERIFY(voll(KryptoApi::get()));
         for (const auto &[modul, funktion] : {std::pair{VESTRA_PDF_INFO_MODUL, VESTRA_PDF_INFO_FUNKTION},
-                                              std::pair{VESTRA_NETZ_MODUL, VESTRA_NETZ_FUNKTION}})
+                                              std::pair{VESTRA_NETZ_MODUL, VESTRA_NETZ_FUNKTION},
+                                              std::pair{VESTRA_DIAGRAMME_MODUL, VESTRA_DIAGRAMME_FUNKTION}})
             QVERIFY(Bibliothek::funktion(Bibliothek::programmteil(modul), modul, funktion));
     }
 

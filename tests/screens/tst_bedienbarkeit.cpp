@@ -82,7 +82,7 @@ private slots:
              {"/setup", "/home", "/goto_benutzer", "/edit_benutzer", "/goto_gemeinde", "/edit_gemeinde",
               "/goto_entgelttabelle", "/edit_entgelttabelle", "/alle_dienste_list", "/dienst_edit_seite",
               "/goto_excelexport", "/excel_verguetung", "/goto_pdf_quellfurt_export", "/einstellungen",
-              "/goto_ueber_mich", "/datensicherung", "/admin/users"})
+              "/goto_ueber_mich", "/datensicherung", "/admin/users", "/statistik"})
             QTest::newRow(route) << QString::fromLatin1(route) << true;
     }
 

@@ -308,3 +308,39 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
         },
         [] { return QList<RowMap>(); });
 }
+
+QString DiensteDao::statistikSql(bool mitAb, bool mitBis, bool bisAufBeginn) const
+{
+    // The month of the start in local time, as the lists and workbooks show the date; the C library
+    // that converts here is the one QDateTime asks for local time.
+    QString sql = QStringLiteral(
+        "SELECT strftime('%Y-%m', d.datum_von / 1000, 'unixepoch', 'localtime') AS monat, g.gemeinde_id, "
+        "g.name, e.gruppe, e.stundenFaktor, d.km, COUNT(*) AS anzahl, TOTAL(d.stundenGenau) AS genau");
+    sql += kJoin + QStringLiteral(" WHERE d.benutzer_id = ?") + ownerCondition(QStringLiteral("d.owner_id"));
+    // The same bounds as the employer export: both inclusive, a missing end leaves that side open.
+    if (mitAb)
+        sql += QStringLiteral(" AND d.datum_von >= ?");
+    if (mitBis)
+        sql += bisAufBeginn ? QStringLiteral(" AND d.datum_von <= ?") : QStringLiteral(" AND d.datum_bis <= ?");
+    sql += QStringLiteral(" GROUP BY monat, g.gemeinde_id, e.gruppe, e.stundenFaktor, d.km");
+    return sql;
+}
+
+QList<RowMap> DiensteDao::getStatistikSummen(std::optional<qint64> from, qint64 benutzerId, std::optional<qint64> to,
+                                            bool bisAufBeginn)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("monat"),         QStringLiteral("gemeinde_id"),
+                                          QStringLiteral("GemeindeName"),  QStringLiteral("gruppe"),
+                                          QStringLiteral("stundenFaktor"), QStringLiteral("km"),
+                                          QStringLiteral("anzahl"),        QStringLiteral("stundenGenau")};
+            JoinedRead q(m_db.connection(), statistikSql(from.has_value(), to.has_value(), bisAufBeginn));
+            q.bind(benutzerId);
+            q.bindIfPresent(m_ownerId);
+            q.bindIfPresent(from);
+            q.bindIfPresent(to);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}

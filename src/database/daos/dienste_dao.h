@@ -34,6 +34,18 @@ public:
     QList<RowMap> getDiensteFuerGemeindeExport(std::optional<qint64> from, qint64 benutzerId,
                                                std::optional<qint64> to, qint64 gemeindeId,
                                                bool includeBemerkung = false, bool bisAufBeginn = false);
+    // The statistics' sums: the musician's services of all employers, with the bounds of the employer
+    // export, added up per month of their start (local time, "monat" as "2026-03"), employer
+    // ("gemeinde_id", "GemeindeName"), pay group ("gruppe"), hour factor ("stundenFaktor") and
+    // kilometre text ("km"); each row has the number of services ("anzahl") and the sum of their
+    // "stundenGenau" in milliseconds. Factor and kilometres stay raw, so the caller values them as
+    // the list workbook does.
+    QList<RowMap> getStatistikSummen(std::optional<qint64> from, qint64 benutzerId, std::optional<qint64> to,
+                                     bool bisAufBeginn = false);
     QList<RowMap> getDiensteCountByGruppe(std::optional<qint64> from, qint64 benutzerId, std::optional<qint64> to,
                                           qint64 gemeindeId, bool bisAufBeginn = false);
+
+private:
+    // The statement of getStatistikSummen for these bounds.
+    QString statistikSql(bool mitAb, bool mitBis, bool bisAufBeginn) const;
 };

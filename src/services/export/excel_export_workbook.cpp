@@ -12,10 +12,10 @@
 #include <string>
 
 #include "services/dienste/dienst_zeit_text.h"
+#include "services/export/abrechnungs_werte.h"
 #include "services/export/excel_formate.h"
 #include "services/export/sheet_names.h"
 #include "services/export/xlsxwriter_api.h"
-#include "services/export/zahl_text.h"
 
 namespace {
 
@@ -162,21 +162,18 @@ void schreibeBlatt(lxw_worksheet *ws, const Formate &f, const ExcelExportWorkboo
         b.text(zeile, kSpalteC,
                dienst.value(QStringLiteral("gruppe")).toString() + QStringLiteral(" | ") +
                    (art.isNull() ? QString() : art.toString()));
-        const QVariant faktorWert = dienst.value(QStringLiteral("stundenFaktor"));
-        const double faktor = faktorWert.isValid() && !faktorWert.isNull() ? faktorWert.toDouble() : 0.0;
+        const double faktor = AbrechnungsWerte::stunden(dienst.value(QStringLiteral("stundenFaktor")));
+        const double wert = AbrechnungsWerte::verguetung(faktor, satz);
         b.zahl(zeile, kSpalteE, faktor);
-        b.formel(zeile, kSpalteF, QStringLiteral("=E%1*G5").arg(zeile), faktor * satz, f.euro);
+        b.formel(zeile, kSpalteF, QStringLiteral("=E%1*G5").arg(zeile), wert, f.euro);
         summe += faktor;
-        werte << faktor * satz;
+        werte << wert;
         // Kilometres as typed: empty is 0, "12,5" is 12.5, and a text that is no number stays text.
-        const QVariant km = dienst.value(QStringLiteral("km"));
-        const QString kmText = km.isNull() ? QString() : km.toString();
-        if (kmText.trimmed().isEmpty())
-            b.zahl(zeile, kSpalteG, 0);
-        else if (const std::optional<double> zahl = ZahlText::lesen(kmText))
-            b.zahl(zeile, kSpalteG, *zahl);
+        const AbrechnungsWerte::Kilometer km = AbrechnungsWerte::kilometer(dienst.value(QStringLiteral("km")));
+        if (km.zahl)
+            b.zahl(zeile, kSpalteG, *km.zahl);
         else
-            b.text(zeile, kSpalteG, kmText);
+            b.text(zeile, kSpalteG, km.text);
     }
 
     // The total of hours; without services its range would include its own cell.
