@@ -85,7 +85,8 @@ MasterDataCard::MasterDataCard(const QString &title, const QStringList &lines, b
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
 
     m_default->installEventFilter(this);
-    connect(m_default, &QCheckBox::clicked, this, &MasterDataCard::defaultToggled);
+    // The box's state decides, however it changed: a click, Space, or a screen reader's toggle action.
+    connect(m_default, &QCheckBox::toggled, this, &MasterDataCard::defaultToggled);
     connect(m_edit, &QToolButton::clicked, this, &MasterDataCard::editRequested);
     connect(m_delete, &QToolButton::clicked, this, &MasterDataCard::deleteRequested);
     applyLook();
