@@ -21,8 +21,19 @@ InfoButton::InfoButton(const QString &accessibleName, const QString &fixedRichTe
 
 QString InfoButton::richText(const QString &plain)
 {
-    return QStringLiteral("<div style=\"white-space: pre-wrap;\">%1</div>")
-        .arg(plain.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    return richText(plain, QString());
+}
+
+QString InfoButton::richText(const QString &plain, const QString &linkUrl)
+{
+    // The link goes inside the text's block: after it, it would stand on a line of its own.
+    QString link;
+    if (!linkUrl.isEmpty()) {
+        const QString url = linkUrl.toHtmlEscaped();
+        link = QStringLiteral("<a href=\"%1\">%1</a>").arg(url);
+    }
+    return QStringLiteral("<div style=\"white-space: pre-wrap;\">%1%2</div>")
+        .arg(plain.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")), link);
 }
 
 InfoBubble *InfoButton::openBubble()
