@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 SnackBarHost::SnackBarHost(QWidget *window) : QFrame(window), m_window(window)
@@ -51,6 +53,23 @@ SnackBarHost::SnackBarHost(QWidget *window) : QFrame(window), m_window(window)
     window->installEventFilter(this);
     hide();
 }
+
+namespace {
+
+// Buttons and the fields a user types into or chooses from.
+bool pressable(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w) ||
+        qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
+        return true;
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(w))
+        return !edit->isReadOnly();
+    return false;
+}
+
+}  // namespace
 
 void SnackBarHost::showMessage(const QString &text, int durationMs)
 {
@@ -160,8 +179,7 @@ int SnackBarHost::freeTop(int x, int bottomTop) const
     for (QWidget *w : widgets) {
         if (w == this || isAncestorOf(w) || w->window() != m_window || !w->isVisible() || !w->isEnabled())
             continue;
-        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QComboBox *>(w) && !qobject_cast<QLineEdit *>(w) &&
-            !qobject_cast<QAbstractSpinBox *>(w))
+        if (!pressable(w))
             continue;
         QRect shown(w->mapTo(m_window, QPoint(0, 0)), w->size());
         for (QWidget *p = w->parentWidget(); p && p != m_window && !shown.isEmpty(); p = p->parentWidget())

@@ -144,26 +144,37 @@ private slots:
         doc.setDocumentMargin(0);
         doc.setHtml(label->text());
         doc.setTextWidth(label->contentsRect().width());
+        QVERIFY(doc.size().width() <= label->contentsRect().width());  // laid out, and nothing sticks out
         const QString lead = QStringLiteral("Weitere Infos unter: ");
         QTextBlock found;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(lead))
+            // Blanks of a line that is never broken are kept as non-breaking ones.
+            if (block.text().replace(QChar::Nbsp, QLatin1Char(' ')).contains(lead))
                 found = block;
         }
         QVERIFY2(found.isValid(), qPrintable(doc.toPlainText()));
         int anchorAt = -1;
+        int anchorEnd = -1;
         for (auto it = found.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().isAnchor() &&
-                fragment.charFormat().anchorHref() == QLatin1String("https://www.ekd.de/arbeitsrechtliche-kommission"))
+                fragment.charFormat().anchorHref() ==
+                    QLatin1String("https://www.ekd.de/arbeitsrechtliche-kommission")) {
                 anchorAt = fragment.position() - found.position();
+                anchorEnd = anchorAt + fragment.length() - 1;
+                QCOMPARE(fragment.text(), QStringLiteral("https://www.ekd.de/arbeitsrechtliche-kommission"));
+            }
         }
         QVERIFY2(anchorAt >= 0, "the link is not in the block of \"Weitere Infos unter: \"");
-        const int leadAt = int(found.text().indexOf(lead));
+        const int leadAt = int(found.text().replace(QChar::Nbsp, QLatin1Char(' ')).indexOf(lead));
         QCOMPARE(anchorAt, leadAt + int(lead.size()));
-        // And on the same line of it.
+        // And on the same line of it, whole, within the bubble.
         QTextLayout *layout = found.layout();
-        QCOMPARE(layout->lineForTextPosition(anchorAt).lineNumber(), layout->lineForTextPosition(leadAt).lineNumber());
+        const int leadLine = layout->lineForTextPosition(leadAt).lineNumber();
+        QVERIFY(leadLine >= 0);
+        QCOMPARE(layout->lineForTextPosition(anchorAt).lineNumber(), leadLine);
+        QCOMPARE(layout->lineForTextPosition(anchorEnd).lineNumber(), leadLine);
+        QVERIFY(layout->lineAt(leadLine).naturalTextWidth() <= label->contentsRect().width());
         bubble->close();
     }
 
