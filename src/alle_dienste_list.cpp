@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -216,7 +217,12 @@ void AlleDiensteList::buildUi()
         chip->setAutoDefault(false);
         // Room for the arrow of the current direction, so the chips do not jump when it appears.
         chip->setMinimumWidth(chip->fontMetrics().horizontalAdvance(label + QStringLiteral(" ↓")) + 36);
-        connect(chip, &QPushButton::clicked, this, [this, key = key] { chooseSortKey(key); });
+        // Every change of the chip's state sorts: a click, the keyboard, and a screen reader's
+        // toggle action (which sends no click). The chips' own marks are set under the guard.
+        connect(chip, &QPushButton::toggled, this, [this, key = key] {
+            if (!m_settingChips)
+                chooseSortKey(key);
+        });
         sortRow->addWidget(chip);
         m_chips.append({key, chip});
     }
@@ -421,6 +427,7 @@ void AlleDiensteList::chooseSortKey(SortKey key)
 
 void AlleDiensteList::updateSortChips()
 {
+    const QScopedValueRollback guard(m_settingChips, true);
     for (const auto &[key, chip] : std::as_const(m_chips)) {
         const QString label = chip->property("label").toString();
         const bool current = key == m_filter.sortKey();

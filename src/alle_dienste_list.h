@@ -131,5 +131,6 @@ private:
     std::optional<int> m_monat;
     bool m_printing = false;
     bool m_themeRefreshPending = false;
+    bool m_settingChips = false;  // the chips' marks are being set to the current order
     int m_filterRuns = 0;
 };

@@ -40,7 +40,9 @@ ExcelExport::ExcelExport(ScreenContext context, QWidget *parent)
         QStringLiteral("info"), [](const ThemeColors &c) { return c.warning; }, 48, QStringLiteral("Hinweis"), leer);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *titel = new QLabel(QStringLiteral("Keine Daten vorhanden!"), leer);
-    titel->setProperty("role", QStringLiteral("heading"));
+    titel->setObjectName(QStringLiteral("keineDatenTitel"));
+    // 18 pixels, a little smaller than the 18-point headings of the other empty pages.
+    titel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     titel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(titel);
     auto *erklaerung = new QLabel(

@@ -42,6 +42,7 @@
 #include "screens/statistik/statistik_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
+#include "widgets/wheel_guard.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ void MyApp::installGermanLocale(QApplication &app)
 MyApp::MyApp(Registry &registry, QApplication &app, QObject *parent)
     : QObject(parent), m_registry(registry), m_app(app)
 {
+    // The wheel scrolls the page over drop-downs and spin boxes that do not have the focus, in every
+    // screen and dialog.
+    app.installEventFilter(new WheelGuard(this));
     m_window = new AppWindow;
     m_window->setWindowTitle(kWindowTitle);
     m_window->setObjectName(QStringLiteral("appWindow"));

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 
 #include "widgets/theme_colors.h"
 
@@ -80,9 +81,6 @@ protected:
         }
     }
 
-    // Checking is the owner's business: a click only reports the colour.
-    void nextCheckState() override {}
-
 private:
     QColor m_color;
     std::function<void(QAbstractButton *, int)> m_onArrow;
@@ -135,9 +133,15 @@ ColorPickerRow::ColorPickerRow(const QList<Swatch> &colors, std::optional<QColor
         auto *circle = new ColorCircle(
             swatch, [this](QAbstractButton *from, int step) { moveFocus(from, step); }, this);
         const QColor color = swatch.color;
-        connect(circle, &QAbstractButton::clicked, this, [this, color] {
+        // A change of the circle's state is a choice of its colour, whether it came from a click, Space
+        // or a screen reader's toggle action (which sends no click). Unticking the chosen circle
+        // chooses it again: the owner hands the choice back and the tick returns.
+        connect(circle, &QAbstractButton::toggled, this, [this, color] {
+            if (m_settingSelection)
+                return;
             if (m_onChosen)
                 m_onChosen(color);
+            setSelected(m_selected);  // the marks show the owner's choice, never a lone tick
         });
         m_circles.append(circle);
     }
@@ -157,6 +161,7 @@ QColor ColorPickerRow::checkMarkColor(const QColor &circle)
 void ColorPickerRow::setSelected(std::optional<QColor> selected)
 {
     m_selected = selected;
+    const QScopedValueRollback guard(m_settingSelection, true);
     for (int i = 0; i < m_circles.size(); ++i)
         m_circles[i]->setChecked(isSelected(m_colors[i].color, m_selected));
     updateTabStop();

@@ -11,9 +11,9 @@ class QAbstractButton;
 
 // A row of colour circles (36 px, 8 px apart, wrapping onto further rows) of which one may be the
 // chosen colour: that circle has a strong border and a check mark. The row keeps no choice of its
-// own: a click (or Space) reports the circle's colour, and the owner hands the new choice back with
-// setSelected. Keyboard: Tab reaches the row at the chosen (else the first) circle, the arrow keys
-// move between circles.
+// own: a change of a circle's state (a click, Space or a screen reader's toggle action) reports the
+// circle's colour, and the owner hands the new choice back with setSelected. Keyboard: Tab reaches
+// the row at the chosen (else the first) circle, the arrow keys move between circles.
 class ColorPickerRow : public QWidget
 {
     Q_OBJECT
@@ -61,4 +61,5 @@ private:
     QList<QAbstractButton *> m_circles;
     std::optional<QColor> m_selected;
     std::function<void(const QColor &)> m_onChosen;
+    bool m_settingSelection = false;  // the circles' marks follow setSelected, not the user
 };

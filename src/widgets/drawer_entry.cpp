@@ -27,8 +27,7 @@ DrawerEntry::DrawerEntry(const QString &label, const QString &iconName, const QS
 {
     setText(label);
     setAccessibleName(label);
-    if (selected)
-        setAccessibleDescription(QStringLiteral("ausgewählt"));
+    updateDescription();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
@@ -40,8 +39,20 @@ void DrawerEntry::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("ausgewählt") : QString());
+    updateDescription();
     update();
+}
+
+void DrawerEntry::updateDescription()
+{
+    setAccessibleDescription(isShownSelected() ? QStringLiteral("ausgewählt") : QString());
+}
+
+void DrawerEntry::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        updateDescription();
 }
 
 void DrawerEntry::setPicture(const QString &resource)
@@ -64,7 +75,7 @@ QPixmap DrawerEntry::iconPixmap(const QColor &color) const
 {
     const qreal dpr = devicePixelRatioF();
     if (m_picture.isEmpty()) {
-        const QString name = m_selected && !m_selectedIconName.isEmpty() ? m_selectedIconName : m_iconName;
+        const QString name = isShownSelected() && !m_selectedIconName.isEmpty() ? m_selectedIconName : m_iconName;
         return Icons::pixmap(name, color, kIconSize, dpr);
     }
     const int pixels = qRound(kIconSize * dpr);
@@ -88,7 +99,8 @@ void DrawerEntry::paintEvent(QPaintEvent *)
     const QRectF band = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = band.height() / 2;
 
-    if (m_selected) {
+    const bool selected = isShownSelected();
+    if (selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.tint);
         painter.drawRoundedRect(band, radius, radius);
@@ -105,13 +117,13 @@ void DrawerEntry::paintEvent(QPaintEvent *)
     }
 
     const QColor textColor = isEnabled() ? c.text : withAlpha(c.text, 0.38);
-    const QColor iconColor = !isEnabled() ? withAlpha(c.secondaryText, 0.38) : m_selected ? c.primary : c.secondaryText;
+    const QColor iconColor = !isEnabled() ? withAlpha(c.secondaryText, 0.38) : selected ? c.primary : c.secondaryText;
     const QPixmap icon = iconPixmap(iconColor);
     if (!icon.isNull())
         painter.drawPixmap(kIconLeft, (height() - kIconSize) / 2, icon);
 
     QFont f = font();
-    f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
+    f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(f);
     painter.setPen(textColor);
     const QRect textRect(kTextLeft, 0, width() - kTextLeft - 16, height());

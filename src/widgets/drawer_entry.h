@@ -21,16 +21,20 @@ public:
     void setPicture(const QString &resource);
 
     bool isSelected() const { return m_selected; }
+    // A disabled entry is never drawn or announced as the selected one: it cannot be where the user is.
+    bool isShownSelected() const { return m_selected && isEnabled(); }
     void setSelected(bool selected);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPixmap iconPixmap(const QColor &color) const;
+    void updateDescription();
 
     QString m_iconName;
     QString m_selectedIconName;

@@ -78,9 +78,7 @@ QString EntgeltDropdownWidget::itemText(const DropDownEntgelte &item)
 
 double EntgeltDropdownWidget::contrast(const QColor &a, const QColor &b)
 {
-    const double la = ThemeColors::relativeLuminance(a);
-    const double lb = ThemeColors::relativeLuminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    return ThemeColors::contrast(a, b);
 }
 
 QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColors &theme)
@@ -93,19 +91,9 @@ QColor EntgeltDropdownWidget::groupColor(const QString &gruppe, const ThemeColor
 
 QColor EntgeltDropdownWidget::readableColor(const QColor &own, const ThemeColors &theme)
 {
-    QColor color = own;
-    if (!theme.dark)
-        return color;
-    // Purple, brown and the deep purple accent are too dark on the dark surface: mix in white step
-    // by step until the text reads as well as body text has to.
-    const QColor white(Qt::white);
-    for (int step = 1; step <= 20 && contrast(color, theme.surface) < 4.5; ++step) {
-        const double t = step * 0.05;
-        color = QColor::fromRgbF(float(own.redF() + (white.redF() - own.redF()) * t),
-                                 float(own.greenF() + (white.greenF() - own.greenF()) * t),
-                                 float(own.blueF() + (white.blueF() - own.blueF()) * t));
-    }
-    return color;
+    // Orange and amber are too light on white, purple and brown too dark on the dark surface: each
+    // group keeps its hue and reads as well as body text has to.
+    return ThemeColors::readableOn(own, theme.surface);
 }
 
 QString EntgeltDropdownWidget::infoText(const ThemeColors &theme)

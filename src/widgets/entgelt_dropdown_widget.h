@@ -28,12 +28,11 @@ public:
     static QString counterTextFor(int itemCount);
     static QString itemText(const DropDownEntgelte &item);
 
-    // The text colour of a pay group in the given theme: the group's own colour, in the dark theme
-    // lightened until it reads on the dark surface (contrast of at least 4.5 : 1). Invalid for a
-    // group without a colour.
+    // The text colour of a pay group in the given theme: the group's own colour, darkened on the light
+    // surface and lightened on the dark one in the same hue until it reads (contrast of at least
+    // 4.5 : 1). Invalid for a group without a colour.
     static QColor groupColor(const QString &gruppe, const ThemeColors &theme);
-    // A group colour as it is shown in the given theme: as it is in the light theme, in the dark one
-    // lightened until it reads on the dark surface.
+    // A group colour as it is shown as text on the given theme's surface (see groupColor).
     static QColor readableColor(const QColor &own, const ThemeColors &theme);
     // Contrast ratio of two colours (1 to 21).
     static double contrast(const QColor &a, const QColor &b);

@@ -28,7 +28,8 @@ InfoBubble::InfoBubble(const QString &fixedRichText, const QString &accessibleNa
     m_label->setOpenExternalLinks(false);
     connect(m_label, &QLabel::linkActivated, this, &InfoBubble::linkActivated);
     m_label->setMinimumWidth(360);
-    m_label->setMaximumWidth(440);
+    // Wide enough for a line with a web address, which is never broken.
+    m_label->setMaximumWidth(480);
     layout->addWidget(m_label);
     setFocusProxy(m_label);
 }

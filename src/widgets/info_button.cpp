@@ -21,8 +21,26 @@ InfoButton::InfoButton(const QString &accessibleName, const QString &fixedRichTe
 
 QString InfoButton::richText(const QString &plain)
 {
-    return QStringLiteral("<div style=\"white-space: pre-wrap;\">%1</div>")
-        .arg(plain.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    return richText(plain, QString());
+}
+
+QString InfoButton::richText(const QString &plain, const QString &linkUrl)
+{
+    const auto lines = [](const QString &text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    };
+    if (linkUrl.isEmpty())
+        return QStringLiteral("<div style=\"white-space: pre-wrap;\">%1</div>").arg(lines(plain));
+    // The link stands right after the text of the last line ("Weitere Infos unter: "), in the same
+    // block, and that line is never broken: the address never stands alone on a line.
+    const qsizetype lastBreak = plain.lastIndexOf(QLatin1Char('\n'));
+    const QString head =
+        lastBreak < 0
+            ? QString()
+            : QStringLiteral("<div style=\"white-space: pre-wrap;\">%1</div>").arg(lines(plain.left(lastBreak)));
+    const QString url = linkUrl.toHtmlEscaped();
+    return head + QStringLiteral("<div style=\"white-space: pre;\">%1<a href=\"%2\">%2</a></div>")
+                      .arg(lines(plain.mid(lastBreak + 1)), url);
 }
 
 InfoBubble *InfoButton::openBubble()

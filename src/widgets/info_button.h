@@ -23,6 +23,8 @@ public:
 
     // Plain text as the bubble's rich text: escaped, line breaks and blanks kept.
     static QString richText(const QString &plain);
+    // The same, with a link to the address at the end of the last line (after "Weitere Infos unter: ").
+    static QString richText(const QString &plain, const QString &linkUrl);
 
     // Opens the bubble (as a click does) and returns it.
     InfoBubble *openBubble();

@@ -85,7 +85,8 @@ MasterDataCard::MasterDataCard(const QString &title, const QStringList &lines, b
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
 
     m_default->installEventFilter(this);
-    connect(m_default, &QCheckBox::clicked, this, &MasterDataCard::defaultToggled);
+    // The box's state decides, however it changed: a click, Space, or a screen reader's toggle action.
+    connect(m_default, &QCheckBox::toggled, this, &MasterDataCard::defaultToggled);
     connect(m_edit, &QToolButton::clicked, this, &MasterDataCard::editRequested);
     connect(m_delete, &QToolButton::clicked, this, &MasterDataCard::deleteRequested);
     applyLook();
@@ -156,8 +157,11 @@ void MasterDataCard::applyLook()
     const ThemeColors &theme = ThemeColors::current();
     const bool own = m_background.isValid();
     const ThemeColors look = own ? lookOn(m_background) : theme;
-    const QColor titleColor = m_text.isValid() ? m_text : look.text;
-    const QColor linesColor = m_text.isValid() ? m_text : look.secondaryText;
+    // A colour of the card's own (a pay group's orange or amber) may be too light for its background:
+    // it is drawn in the same hue just dark (or light) enough to read.
+    const QColor drawnText = ThemeColors::readableOn(m_text, own ? m_background : theme.surface);
+    const QColor titleColor = m_text.isValid() ? drawnText : look.text;
+    const QColor linesColor = m_text.isValid() ? drawnText : look.secondaryText;
 
     // One sheet for the card and its texts: a label's own sheet does not always follow a change.
     QString sheet = QStringLiteral(

@@ -1,11 +1,18 @@
 #include "widgets/snack_bar_host.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 SnackBarHost::SnackBarHost(QWidget *window) : QFrame(window), m_window(window)
@@ -47,6 +54,23 @@ SnackBarHost::SnackBarHost(QWidget *window) : QFrame(window), m_window(window)
     hide();
 }
 
+namespace {
+
+// Buttons and the fields a user types into or chooses from.
+bool pressable(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w) ||
+        qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
+        return true;
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(w))
+        return !edit->isReadOnly();
+    return false;
+}
+
+}  // namespace
+
 void SnackBarHost::showMessage(const QString &text, int durationMs)
 {
     showMessage(Message{text, durationMs, QColor(), QString(), {}});
@@ -86,6 +110,7 @@ void SnackBarHost::next()
         m_current = m_waiting.first();
     } else {
         m_current.reset();
+        watchWindow(false);
         hide();
         return;
     }
@@ -99,15 +124,18 @@ void SnackBarHost::next()
     m_action->setVisible(!m_current->actionLabel.isEmpty());
     m_action->setText(m_current->actionLabel);
     m_close->setVisible(untilClosed(*m_current));
+    if (m_slide)
+        m_slide->stop();
     place();
     show();
     raise();
+    watchWindow(true);
     // Slide in from the bottom edge.
-    auto *slide = new QPropertyAnimation(this, "pos", this);
-    slide->setDuration(180);
-    slide->setStartValue(QPoint(x(), m_window->height()));
-    slide->setEndValue(pos());
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    m_slide = new QPropertyAnimation(this, "pos", this);
+    m_slide->setDuration(180);
+    m_slide->setStartValue(QPoint(x(), m_window->height()));
+    m_slide->setEndValue(pos());
+    m_slide->start(QAbstractAnimation::DeleteWhenStopped);
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
     if (!untilClosed(*m_current))
@@ -135,12 +163,99 @@ void SnackBarHost::place()
     const int available = m_window->width() - 32;
     setFixedWidth(qMin(qMax(560, layout()->minimumSize().width()), available));
     adjustSize();
-    move((m_window->width() - width()) / 2, m_window->height() - height() - 16);
+    const int left = (m_window->width() - width()) / 2;
+    const QPoint target(left, freeTop(left, m_window->height() - height() - 16));
+    if (m_slide && m_slide->state() == QAbstractAnimation::Running)
+        m_slide->setEndValue(target);
+    else
+        move(target);
+}
+
+int SnackBarHost::freeTop(int x, int bottomTop) const
+{
+    // The parts of the window's controls that can be seen (inside every scrolled page that holds them).
+    QList<QRect> controls;
+    const QList<QWidget *> widgets = m_window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w == this || isAncestorOf(w) || w->window() != m_window || !w->isVisible() || !w->isEnabled())
+            continue;
+        if (!pressable(w))
+            continue;
+        QRect shown(w->mapTo(m_window, QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != m_window && !shown.isEmpty(); p = p->parentWidget())
+            shown &= QRect(p->mapTo(m_window, QPoint(0, 0)), p->size());
+        if (!shown.isEmpty())
+            controls.append(shown);
+    }
+
+    // From the bottom upwards, each time just above the controls in the way.
+    int best = bottomTop;
+    qsizetype fewest = -1;
+    for (int top = bottomTop; top >= 0;) {
+        const QRect bar(x, top, width(), height());
+        int highest = top;
+        qsizetype covered = 0;
+        for (const QRect &control : std::as_const(controls)) {
+            if (control.intersects(bar)) {
+                ++covered;
+                highest = qMin(highest, control.top());
+            }
+        }
+        if (covered == 0)
+            return top;
+        if (fewest < 0 || covered < fewest) {
+            fewest = covered;
+            best = top;
+        }
+        top = highest - 8 - height();
+    }
+    return best;
+}
+
+void SnackBarHost::placeSoon()
+{
+    if (m_placePending)
+        return;
+    m_placePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_placePending = false;
+        if (isVisible())
+            place();
+    });
+}
+
+void SnackBarHost::watchWindow(bool on)
+{
+    // While a message shows, every screen change, scroll or new button beneath it moves it out of the
+    // way (it stays on screen for its time, also after the screen it was meant for has gone).
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize && isVisible())
+    if (watched == m_window && event->type() == QEvent::Resize && isVisible()) {
         place();
+    } else if (m_watching && watched != m_window && watched->isWidgetType()) {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::EnabledChange: {
+                auto *widget = static_cast<QWidget *>(watched);
+                if (widget != this && !isAncestorOf(widget) && widget->window() == m_window)
+                    placeSoon();
+                break;
+            }
+            default:
+                break;
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }

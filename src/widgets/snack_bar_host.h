@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <functional>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QTimer;
 
@@ -51,6 +53,11 @@ private:
     static bool untilClosed(const Message &message) { return message.durationMs <= kUntilClosed; }
     void next();
     void place();
+    // The highest bar position at or above the bottom that covers none of the window's controls a
+    // user may press; where every position covers one, the one that covers fewest.
+    int freeTop(int x, int bottomTop) const;
+    void placeSoon();
+    void watchWindow(bool on);
     void hideCurrent();
     // The user is done with the message on screen (closed it or pressed its action).
     void dismissCurrent();
@@ -65,4 +72,7 @@ private:
     QList<Message> m_waiting;
     std::optional<Message> m_current;
     QStringList m_history;
+    QPointer<QPropertyAnimation> m_slide;
+    bool m_placePending = false;
+    bool m_watching = false;
 };

@@ -1,5 +1,6 @@
 #include "widgets/theme_colors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,31 @@ double channel(double c)
 double ThemeColors::relativeLuminance(const QColor &c)
 {
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double ThemeColors::contrast(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ThemeColors::readableOn(const QColor &color, const QColor &background, double ratio)
+{
+    if (!color.isValid() || contrast(color, background) >= ratio)
+        return color;
+    // Mixing with black or white keeps the hue; towards the side that has more room from the background.
+    const QColor bg(background.rgb());
+    const QColor towards =
+        contrast(QColor(Qt::black), bg) >= contrast(QColor(Qt::white), bg) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor mixed = color;
+    for (int step = 1; step <= 100 && contrast(mixed, bg) < ratio; ++step) {
+        const float t = float(step) / 100.0F;
+        mixed = QColor::fromRgbF(color.redF() + (towards.redF() - color.redF()) * t,
+                                 color.greenF() + (towards.greenF() - color.greenF()) * t,
+                                 color.blueF() + (towards.blueF() - color.blueF()) * t, color.alphaF());
+    }
+    return mixed;
 }
 
 ThemeColors ThemeColors::light()

@@ -754,8 +754,10 @@ private slots:
         for (const QString &gruppe : {"A", "B", "C", "D", "I", "M", "U", "V"}) {
             const QColor inDark = EntgeltDropdownWidget::groupColor(gruppe, dark);
             QVERIFY2(EntgeltDropdownWidget::contrast(inDark, dark.surface) >= 4.5, qPrintable(gruppe));
-            // The light theme keeps the group's own colour.
-            QCOMPARE(EntgeltDropdownWidget::groupColor(gruppe, light), *setEntgeltgruppeStyle(gruppe));
+            // On the white surface too, in the group's own hue.
+            const QColor inLight = EntgeltDropdownWidget::groupColor(gruppe, light);
+            QVERIFY2(EntgeltDropdownWidget::contrast(inLight, light.surface) >= 4.5, qPrintable(gruppe));
+            QVERIFY2(qAbs(inLight.hsvHue() - setEntgeltgruppeStyle(gruppe)->hsvHue()) <= 3, qPrintable(gruppe));
         }
         QVERIFY(!EntgeltDropdownWidget::groupColor(QStringLiteral("a"), dark).isValid());
     }

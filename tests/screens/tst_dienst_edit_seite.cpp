@@ -125,9 +125,17 @@ void TstDienstEditSeite::showsTheService()
     const int v = seite->entgeltDropdown()->comboBox()->findData(m_v);
     QCOMPARE(seite->entgeltDropdown()->comboBox()->itemData(v, Qt::ForegroundRole).value<QBrush>().color(),
              QColor(0x79, 0x55, 0x48));
-    QCOMPARE(DienstEditSeite::gruppenFarbe(QStringLiteral("A"), ThemeColors::light()), QColor(0x9C, 0x27, 0xB0));
-    QCOMPARE(DienstEditSeite::gruppenFarbe(QStringLiteral("B"), ThemeColors::light()), QColor(0xFF, 0x98, 0x00));
-    QCOMPARE(DienstEditSeite::gruppenFarbe(QStringLiteral("C"), ThemeColors::light()), QColor(0x4C, 0xAF, 0x50));
+    // On white the purple of A reads as it is; the orange of B and the green of C are darkened in their
+    // own hue until they read.
+    const ThemeColors light = ThemeColors::light();
+    QCOMPARE(DienstEditSeite::gruppenFarbe(QStringLiteral("A"), light), QColor(0x9C, 0x27, 0xB0));
+    for (const auto &[gruppe, own] : {std::pair{QStringLiteral("B"), QColor(0xFF, 0x98, 0x00)},
+                                      std::pair{QStringLiteral("C"), QColor(0x4C, 0xAF, 0x50)}}) {
+        const QColor shown = DienstEditSeite::gruppenFarbe(gruppe, light);
+        QVERIFY2(EntgeltDropdownWidget::contrast(shown, QColor(Qt::white)) >= 4.5, qPrintable(gruppe));
+        QVERIFY2(EntgeltDropdownWidget::contrast(shown, QColor(Qt::white)) < 5.0, qPrintable(gruppe));
+        QVERIFY2(qAbs(shown.hsvHue() - own.hsvHue()) <= 3, qPrintable(gruppe));
+    }
     const ThemeColors dark = ThemeColors::darkTheme();
     for (const QString &gruppe : {QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("x")})
         QVERIFY(EntgeltDropdownWidget::contrast(DienstEditSeite::gruppenFarbe(gruppe, dark), dark.surface) >= 4.5);

@@ -838,8 +838,11 @@ private slots:
         const EntgeltTabelleSeite::CardColors dark = EntgeltTabelleSeite::cardColors(e, ThemeColors::darkTheme());
         if (text == 0 && background == 0) {
             QVERIFY(!dark.background.isValid());
-            if (dark.text.isValid())
-                QVERIFY(EntgeltDropdownWidget::contrast(dark.text, ThemeColors::darkTheme().surface) >= 4.5);
+            // Without a colour of its own the card draws in the theme's text colour: either way, what is
+            // drawn must be readable on the dark surface (black at 87 % for group X would not be).
+            const QColor drawn = dark.text.isValid() ? dark.text : ThemeColors::darkTheme().text;
+            QVERIFY2(EntgeltDropdownWidget::contrast(drawn, ThemeColors::darkTheme().surface) >= 4.5,
+                     qPrintable(drawn.name(QColor::HexArgb)));
         } else {
             QCOMPARE(dark.text, shownText);
         }

@@ -48,11 +48,11 @@ QString BenutzerAddSeite::pruefungInfoText()
 {
     const QString url = verguetungsBeschluesseUrl();
     return InfoButton::richText(
-               QStringLiteral("Für die Einordnung nach TV-L (Entgeltgruppe/Entwicklungsstufe) ist entscheidend ob ein "
-                              "kirchenmusikalischer Abschluss anerkannt ist.\nTV-L 4: Ohne kirchenmusikalisch "
-                              "anerkannter Prüfung\nTV-L 5: Mit D-Prüfung\nTV-L 8: Mit C-Prüfung\nTV-L 9: Mit A oder "
-                              "B-Prüfung\nWeitere Infos unter: ")) +
-           QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), url.toHtmlEscaped());
+        QStringLiteral("Für die Einordnung nach TV-L (Entgeltgruppe/Entwicklungsstufe) ist entscheidend ob ein "
+                       "kirchenmusikalischer Abschluss anerkannt ist.\nTV-L 4: Ohne kirchenmusikalisch "
+                       "anerkannter Prüfung\nTV-L 5: Mit D-Prüfung\nTV-L 8: Mit C-Prüfung\nTV-L 9: Mit A oder "
+                       "B-Prüfung\nWeitere Infos unter: "),
+        url);
 }
 
 QString BenutzerAddSeite::stufeInfoText()

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include "providers/registry.h"
 #include "repositories/interfaces/i_entgelt_repository.h"
@@ -46,15 +45,18 @@ EntgeltTabelleAddSeite::EntgeltTabelleAddSeite(ScreenContext ctx, const QString 
     QLineEdit *faktor = m_faktor->lineEdit();
     faktor->setPlaceholderText(QStringLiteral("#,## Std."));
     faktor->setInputMethodHints(Qt::ImhDigitsOnly);
-    connect(faktor, &QLineEdit::textEdited, this, [this, faktor](const QString &text) {
+    // Every change of the text counts, also one set from outside (a screen reader, an input method):
+    // it takes the "#,##" pattern and marks the factor as edited. The form's own texts are the ones
+    // last shown, and pass unchanged.
+    connect(faktor, &QLineEdit::textChanged, this, [this, faktor](const QString &text) {
+        if (text == m_faktorShown)
+            return;
         m_faktorEdited = true;
         // The text before this edit is the one last shown.
         const QString shown = MasterDataInput::faktorEdit(m_faktorShown, text);
         m_faktorShown = shown;
-        if (shown != text) {
-            const QSignalBlocker blocker(faktor);
+        if (shown != text)
             faktor->setText(shown);
-        }
         faktor->setCursorPosition(int(shown.size()));
     });
 
