@@ -23,6 +23,7 @@
 #include "screens/dienste/dienste_list_view.h"
 #include "services/dienste/dienst_search_service.h"
 #include "services/dienste/dienst_zeit_text.h"
+#include "widgets/ansicht_umschalter.h"
 #include "widgets/elided_combo_box.h"
 #include "widgets/field_parts.h"
 #include "widgets/icons.h"
@@ -134,6 +135,14 @@ void AlleDiensteList::buildUi()
     row->addWidget(column, 100);
     row->addStretch(1);
     outer->addWidget(canvas, 1);
+
+    // "Liste" | "Kalender": the calendar takes the list's place, with the same way back.
+    m_umschalter = new AnsichtUmschalter(AnsichtUmschalter::Liste, column);
+    connect(m_umschalter, &AnsichtUmschalter::gewaehlt, this, [this](AnsichtUmschalter::Ansicht ansicht) {
+        if (ansicht == AnsichtUmschalter::Kalender)
+            m_ctx.navigator.pushReplacementNamed(QStringLiteral("/kalender"));
+    });
+    col->addWidget(m_umschalter, 0, Qt::AlignRight);
 
     // The search: a magnifier while empty, a clear button while it holds text.
     m_search = new QLineEdit(column);
@@ -268,7 +277,8 @@ void AlleDiensteList::buildUi()
     col->addWidget(m_empty, 1);
 
     QWidget *previous = m_titleBar->findChild<QToolButton *>();
-    QList<QWidget *> order{m_search, m_jahrBox, m_monatBox};
+    QList<QWidget *> order{m_umschalter->segment(AnsichtUmschalter::Liste),
+                           m_umschalter->segment(AnsichtUmschalter::Kalender), m_search, m_jahrBox, m_monatBox};
     for (const auto &chip : std::as_const(m_chips))
         order << chip.second;
     order << m_alle << m_drucken << m_loeschen << m_view;
@@ -301,6 +311,7 @@ void AlleDiensteList::refreshTheme()
     m_clear->setIcon(Icons::icon(QStringLiteral("close"), c.text));
     m_drucken->setIcon(Icons::icon(QStringLiteral("print"), c.primary));
     m_loeschen->setIcon(Icons::icon(QStringLiteral("delete"), c.primary));
+    m_umschalter->refreshTheme();
     // Buttons that cannot be used now must look so (the text buttons' colour would hide it).
     QColor disabled = c.text;
     disabled.setAlphaF(0.38f);

@@ -55,6 +55,7 @@ RightDrawer::RightDrawer(int selectedIndex, std::function<void(int)> onChosen, Q
              selectedIndex == 1);
     addEntry(QStringLiteral("Drucken (Quellfurt)..."), QStringLiteral("pdf"), QStringLiteral("print"),
              selectedIndex == 2);
+    addEntry(QStringLiteral("Kalender"), QStringLiteral("calendar"), QStringLiteral("calendar"), selectedIndex == 3);
 }
 
 bool RightDrawer::isEntryEnabled(int index) const

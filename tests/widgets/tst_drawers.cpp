@@ -412,15 +412,17 @@ void TestDrawers::rightDrawer_helpCannotBeChosen()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     DrawerHost::open(&window, drawer, Qt::RightEdge);
 
-    QCOMPARE(drawer->entryLabels(), (QStringList{QStringLiteral("Hilfe"), QStringLiteral("Export nach Excel"),
-                                                 QStringLiteral("Drucken (Quellfurt)...")}));
+    QCOMPARE(drawer->entryLabels(),
+             (QStringList{QStringLiteral("Hilfe"), QStringLiteral("Export nach Excel"),
+                          QStringLiteral("Drucken (Quellfurt)..."), QStringLiteral("Kalender")}));
     QVERIFY(!drawer->isEntryEnabled(0));
     QVERIFY(drawer->isEntryEnabled(1));
     QVERIFY(drawer->isEntryEnabled(2));
-    QVERIFY(!drawer->isEntryEnabled(3));
+    QVERIFY(drawer->isEntryEnabled(3));
+    QVERIFY(!drawer->isEntryEnabled(4));
 
     drawer->chooseEntry(0);
-    drawer->chooseEntry(3);
+    drawer->chooseEntry(4);
     QTest::mouseClick(drawer->entry(0), Qt::LeftButton);
     QVERIFY(chosen.isEmpty());
 
@@ -432,7 +434,8 @@ void TestDrawers::rightDrawer_helpCannotBeChosen()
 
     drawer->chooseEntry(1);
     QTest::mouseClick(drawer->entry(2), Qt::LeftButton);
-    QCOMPARE(chosen, (QList<int>{1, 2}));
+    QTest::mouseClick(drawer->entry(3), Qt::LeftButton);
+    QCOMPARE(chosen, (QList<int>{1, 2, 3}));
 }
 
 void TestDrawers::host_slidesTheDrawerInFromItsEdge_data()
@@ -545,9 +548,9 @@ void TestDrawers::host_tabStaysInTheDrawer()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, (QList<QWidget *>{drawer->entry(2), drawer->entry(1), drawer->entry(2), drawer->entry(1)}));
+    QCOMPARE(visited, (QList<QWidget *>{drawer->entry(2), drawer->entry(3), drawer->entry(1), drawer->entry(2)}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), drawer->entry(2));
+    QCOMPARE(QApplication::focusWidget(), drawer->entry(1));
 }
 
 QTEST_MAIN(TestDrawers)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "models/dienst.h"
+#include "models/row_map.h"
+
+class IDiensteRepository;
+
+// Whether a service about to be saved collides with the musician's other services: a time that
+// overlaps another booking, or the very same service recorded twice (same start, employer and pay
+// entry). Only the services the account may see count; the repository's owner scope sees to that.
+class DienstUeberschneidung
+{
+public:
+    struct Ergebnis
+    {
+        // One of the others has the same start, employer and pay entry.
+        bool doppelt = false;
+        // Every colliding service (the double included), as rows of getUeberschneidungen, by start.
+        QList<RowMap> andere;
+        bool leer() const { return andere.isEmpty(); }
+    };
+
+    // Start before the other's end and end after the other's start; a service without an end
+    // counts as its start alone (and so never overlaps a service beginning at that very moment).
+    static bool ueberschneiden(qint64 vonA, std::optional<qint64> bisA, qint64 vonB, std::optional<qint64> bisB);
+
+    // The collisions of d with the stored services of its musician; d itself (by its key) is left out.
+    static Ergebnis pruefe(IDiensteRepository &repository, const Dienst &d);
+
+    // "Sa., 12. Dez. 2026 13:00–14:30, St. Marien (Nord), C Predigtgottesdienst"
+    static QString eintragText(const RowMap &row);
+    // "Sa., 12. Dez. 2026 13:00–14:30"; an end on another day is written in full, a missing end not at all.
+    static QString zeitraumText(const QVariant &von, const QVariant &bis);
+    // The question's window title and text.
+    static QString frageTitel(const Ergebnis &ergebnis);
+    static QString frageText(const Ergebnis &ergebnis);
+
+    static inline const QString kBereitsErfasst = QStringLiteral("Dieser Dienst ist bereits erfasst.");
+    static inline const QString kTrotzdemSpeichern = QStringLiteral("Trotzdem speichern");
+    static inline const QString kAbbrechen = QStringLiteral("Abbrechen");
+};
