@@ -61,6 +61,8 @@ public:
     void toggleAlleAuswaehlen();
     void deleteSelected();
     void printSelected();
+    // "Als Kalender exportieren (.ics)": the ticked services, else all shown, into a file the user chooses.
+    void exportKalender();
     void deleteOne(int row);
     void editOne(int row);
 
@@ -86,6 +88,7 @@ public:
     QPushButton *loeschenButton() const { return m_loeschen; }
     QLabel *emptyLabel() const { return m_empty; }
     AnsichtUmschalter *umschalter() const { return m_umschalter; }
+    QPushButton *kalenderExportButton() const { return m_kalenderExport; }
     TitleBar *titleBar() const { return m_titleBar; }
     bool searchPending() const;
     // How often a search and filter was applied (for the tests of the delayed search).
@@ -113,6 +116,7 @@ private:
     DienstCardDelegate *m_delegate;
     TitleBar *m_titleBar = nullptr;
     AnsichtUmschalter *m_umschalter = nullptr;
+    QPushButton *m_kalenderExport = nullptr;
     QLineEdit *m_search = nullptr;
     QAction *m_lupe = nullptr;
     QAction *m_clear = nullptr;

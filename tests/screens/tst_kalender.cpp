@@ -8,6 +8,7 @@
 #include "alle_dienste_list.h"
 #include "alle_dienste_seite.h"
 #include "controllers/dienst_form_controller.h"
+#include "screens/dienste/alle_dienste_model.h"
 #include "screens/dienste_world.h"
 #include "screens/kalender/kalender_delegate.h"
 #include "screens/kalender/kalender_model.h"
@@ -81,6 +82,7 @@ private slots:
     void newServiceOnADayAndBack();
     void clickingAServiceOpensItsEditScreen();
     void listAndCalendarSwitch();
+    void collisionsAreMarkedInListAndCalendar();
 };
 
 void TstKalender::gridDays_data()
@@ -309,6 +311,40 @@ void TstKalender::listAndCalendarSwitch()
     QVERIFY(kalender->umschalter()->segment(AnsichtUmschalter::Kalender)->isChecked());
     QTest::mouseClick(kalender->umschalter()->segment(AnsichtUmschalter::Liste), Qt::LeftButton);
     QCOMPARE(m_w->navigator().currentRouteName(), QStringLiteral("/alle_dienste_list"));
+}
+
+void TstKalender::collisionsAreMarkedInListAndCalendar()
+{
+    m_w = std::make_unique<DiensteWorld>();
+    setUpWorld();
+    m_w->dienst(m_anna, m_marien, m_c, at(2026, 12, 12, 13, 0), at(2026, 12, 12, 14, 30));
+    m_w->dienst(m_anna, m_zell, m_v, at(2026, 12, 12, 14, 0), at(2026, 12, 12, 15, 0));
+    m_w->dienst(m_anna, m_zell, m_v, at(2026, 12, 12, 15, 0), at(2026, 12, 12, 16, 0));
+    auto *liste = m_w->open<AlleDiensteList>(QStringLiteral("/alle_dienste_list"));
+    QCOMPARE(liste->shownCount(), 3);
+    QStringList spoken;
+    QStringList marks;
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = liste->model()->index(row, 0);
+        spoken << index.data(Qt::AccessibleTextRole).toString();
+        marks << index.data(AlleDiensteModel::KollisionRole).toString();
+    }
+    // Newest first: 15:00 touches 14:00-15:00 only, the two others overlap each other.
+    QCOMPARE(marks.at(0), QString());
+    QVERIFY2(spoken.at(1).endsWith(QStringLiteral(", überschneidet sich mit Sa., 12. Dez. 2026 13:00–14:30, St. "
+                                                  "Marien (Nord), C Predigtgottesdienst")),
+             qPrintable(spoken.at(1)));
+    QVERIFY2(spoken.at(2).endsWith(
+                 QStringLiteral(", überschneidet sich mit Sa., 12. Dez. 2026 14:00–15:00, Zell, V Chorprobe")),
+             qPrintable(spoken.at(2)));
+    QVERIFY(!spoken.at(0).contains(QStringLiteral("überschneidet")));
+
+    liste->umschalter()->segment(AnsichtUmschalter::Kalender)->toggle();
+    auto *kalender = qobject_cast<KalenderSeite *>(m_w->navigator().currentScreen());
+    QVERIFY(kalender);
+    kalender->zeigeTag(QDate(2026, 12, 12));
+    const QString tag = kalender->view()->currentIndex().data(Qt::AccessibleTextRole).toString();
+    QCOMPARE(tag.count(QStringLiteral("überschneidet sich mit")), 2);
 }
 
 QTEST_MAIN(TstKalender)

@@ -323,6 +323,29 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
 // ---------------------------------------------------------------------------------------------
 // Calendar and collisions
 
+QList<RowMap> DiensteDao::getDiensteFuerKalender(qint64 benutzerId)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
+                                          QStringLiteral("datum_bis"),  QStringLiteral("km"),
+                                          QStringLiteral("bemerkung"),  QStringLiteral("GemeindeName"),
+                                          QStringLiteral("strasse"),    QStringLiteral("ort"),
+                                          QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
+            static const QString select =
+                QStringLiteral(
+                    "SELECT d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, g.name, g.strasse, "
+                    "g.ort, e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
+                                                QStringLiteral(" ORDER BY d.datum_von ASC, d.dienste_id ASC"));
+            q.bind(benutzerId);
+            q.bindIfPresent(m_ownerId);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
 QList<RowMap> DiensteDao::getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis)
 {
     return dbGuard(

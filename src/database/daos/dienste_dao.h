@@ -43,6 +43,9 @@ public:
     // the very same start, employer and pay entry. ohneId leaves out the service being edited.
     // Keys: "dienste_id", "datum_von", "datum_bis", "gemeinde_id", "entgelt_id", "GemeindeName",
     // "Dienstart", "gruppe"; ordered by start.
+    // Everything a calendar file says of the musician's services, by start. Keys: "dienste_id",
+    // "datum_von", "datum_bis", "km", "bemerkung", "GemeindeName", "strasse", "ort", "Dienstart", "gruppe".
+    QList<RowMap> getDiensteFuerKalender(qint64 benutzerId);
     // The musician's services that start in [von, bis), by start; the keys of getDiensteAnzeige.
     QList<RowMap> getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis);
     QList<RowMap> getUeberschneidungen(qint64 benutzerId, qint64 von, std::optional<qint64> bis, qint64 gemeindeId,

@@ -155,7 +155,15 @@ void KalenderSeite::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Back from the entry or edit screen: what was saved there is on the grid at once.
-    load();
+    if (m_verdeckt)
+        load();
+    m_verdeckt = false;
+}
+
+void KalenderSeite::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_verdeckt = true;
 }
 
 void KalenderSeite::zeigeTag(const QDate &datum)

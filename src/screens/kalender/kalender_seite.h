@@ -49,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -69,4 +70,6 @@ private:
     AnsichtUmschalter *m_umschalter = nullptr;
     QDate m_tag;
     bool m_themeRefreshPending = false;
+    // Another screen covered the grid; it may have changed services meanwhile.
+    bool m_verdeckt = false;
 };

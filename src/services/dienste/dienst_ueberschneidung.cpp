@@ -1,6 +1,8 @@
 #include "services/dienste/dienst_ueberschneidung.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
 
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "services/dienste/dienst_search_service.h"
@@ -22,6 +24,64 @@ bool DienstUeberschneidung::ueberschneiden(qint64 vonA, std::optional<qint64> bi
                                            std::optional<qint64> bisB)
 {
     return vonA < bisB.value_or(vonB) && bisA.value_or(vonA) > vonB;
+}
+
+QList<QList<int>> DienstUeberschneidung::kollisionen(const QList<Zeitraum> &plan)
+{
+    QList<int> order(plan.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&plan](int a, int b) { return plan.at(a).von < plan.at(b).von; });
+    QList<QList<int>> andere(plan.size());
+    QList<int> laufend;
+    for (const int i : std::as_const(order)) {
+        const Zeitraum &e = plan.at(i);
+        // A service that ended before this one started collides with none of the later ones either.
+        laufend.erase(std::remove_if(laufend.begin(), laufend.end(),
+                                     [&](int j) {
+                                         const Zeitraum &o = plan.at(j);
+                                         return std::max(o.von, o.bis.value_or(o.von)) < e.von;
+                                     }),
+                      laufend.end());
+        for (const int j : std::as_const(laufend)) {
+            const Zeitraum &o = plan.at(j);
+            if ((o.von == e.von && o.art == e.art) || ueberschneiden(e.von, e.bis, o.von, o.bis)) {
+                andere[i] << j;
+                andere[j] << i;
+            }
+        }
+        laufend.append(i);
+    }
+    return andere;
+}
+
+QHash<int, QString> DienstUeberschneidung::kollisionsTexte(const QList<RowMap> &rows)
+{
+    QList<Zeitraum> plan;
+    plan.reserve(rows.size());
+    QList<int> position;
+    for (int i = 0; i < rows.size(); ++i) {
+        const RowMap &row = rows.at(i);
+        const std::optional<qint64> von = DienstZeitText::storedMillis(row.value(QStringLiteral("datum_von")));
+        if (!von)
+            continue;
+        plan.append(
+            Zeitraum{*von, DienstZeitText::storedMillis(row.value(QStringLiteral("datum_bis"))),
+                     QStringList{textOf(row, QStringLiteral("GemeindeName")), textOf(row, QStringLiteral("gruppe")),
+                                 textOf(row, QStringLiteral("Dienstart"))}
+                         .join(QChar(0x1F))});
+        position.append(i);
+    }
+    const QList<QList<int>> andere = kollisionen(plan);
+    QHash<int, QString> texte;
+    for (int k = 0; k < andere.size(); ++k) {
+        if (andere.at(k).isEmpty())
+            continue;
+        QStringList namen;
+        for (const int j : andere.at(k))
+            namen << eintragText(rows.at(position.at(j)));
+        texte.insert(position.at(k), namen.join(QStringLiteral("; ")));
+    }
+    return texte;
 }
 
 DienstUeberschneidung::Ergebnis DienstUeberschneidung::pruefe(IDiensteRepository &repository, const Dienst &d)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -27,6 +28,22 @@ public:
     // Start before the other's end and end after the other's start; a service without an end
     // counts as its start alone (and so never overlaps a service beginning at that very moment).
     static bool ueberschneiden(qint64 vonA, std::optional<qint64> bisA, qint64 vonB, std::optional<qint64> bisB);
+
+    // One service of a plan, for the collisions within it.
+    struct Zeitraum
+    {
+        qint64 von = 0;
+        std::optional<qint64> bis;
+        // Equal for the same employer and pay entry: with the same start, the same service twice.
+        QString art;
+    };
+    // For each service of the plan, the positions of the others it collides with. Sorted by start,
+    // each is compared only with the earlier ones still running, so a long plan costs little more
+    // than sorting it.
+    static QList<QList<int>> kollisionen(const QList<Zeitraum> &plan);
+    // The same for display rows ("datum_von", "datum_bis", "GemeindeName", "gruppe", "Dienstart"): for
+    // each colliding row, the others as eintragText names them, joined by "; ".
+    static QHash<int, QString> kollisionsTexte(const QList<RowMap> &rows);
 
     // The collisions of d with the stored services of its musician; d itself (by its key) is left out.
     static Ergebnis pruefe(IDiensteRepository &repository, const Dienst &d);

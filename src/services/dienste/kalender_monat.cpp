@@ -108,50 +108,28 @@ void KalenderMonat::setDienste(const QList<RowMap> &rows)
 
 void KalenderMonat::markiereUeberschneidungen()
 {
-    // All services of the grid by start; each is compared with the earlier ones that may still be
-    // running, so a plan of many services costs little more than sorting it.
     QList<KalenderEintrag *> alle;
+    QList<RowMap> rows;
     for (KalenderTag &tag : m_tage) {
-        for (KalenderEintrag &e : tag.eintraege)
+        for (KalenderEintrag &e : tag.eintraege) {
             alle.append(&e);
-    }
-    std::stable_sort(alle.begin(), alle.end(),
-                     [](const KalenderEintrag *a, const KalenderEintrag *b) { return a->von < b->von; });
-    QList<QStringList> andere(alle.size());
-    QList<int> laufend;
-    for (int i = 0; i < alle.size(); ++i) {
-        const KalenderEintrag &e = *alle.at(i);
-        laufend.erase(std::remove_if(laufend.begin(), laufend.end(),
-                                     [&](int j) {
-                                         const KalenderEintrag &o = *alle.at(j);
-                                         return std::max(o.von, o.bis.value_or(o.von)) < e.von;
-                                     }),
-                      laufend.end());
-        for (const int j : std::as_const(laufend)) {
-            const KalenderEintrag &o = *alle.at(j);
-            const bool doppelt =
-                o.von == e.von && o.gemeinde == e.gemeinde && o.dienstart == e.dienstart && o.gruppe == e.gruppe;
-            if (doppelt || DienstUeberschneidung::ueberschneiden(e.von, e.bis, o.von, o.bis)) {
-                andere[i] << beschreibung(o);
-                andere[j] << beschreibung(e);
-            }
+            rows.append(zeile(e));
         }
-        laufend.append(i);
     }
-    for (int i = 0; i < alle.size(); ++i)
-        alle[i]->kollision = andere.at(i).join(QStringLiteral("; "));
+    const QHash<int, QString> texte = DienstUeberschneidung::kollisionsTexte(rows);
+    for (auto it = texte.cbegin(); it != texte.cend(); ++it)
+        alle.at(it.key())->kollision = it.value();
 }
 
-QString KalenderMonat::beschreibung(const KalenderEintrag &e)
+RowMap KalenderMonat::zeile(const KalenderEintrag &e)
 {
     RowMap row;
     row.insert(QStringLiteral("datum_von"), e.von);
-    if (e.bis)
-        row.insert(QStringLiteral("datum_bis"), *e.bis);
+    row.insert(QStringLiteral("datum_bis"), e.bis ? QVariant(*e.bis) : QVariant());
     row.insert(QStringLiteral("GemeindeName"), e.gemeinde);
     row.insert(QStringLiteral("Dienstart"), e.dienstart);
     row.insert(QStringLiteral("gruppe"), e.gruppe);
-    return DienstUeberschneidung::eintragText(row);
+    return row;
 }
 
 int KalenderMonat::kalenderwoche(int woche) const

@@ -79,7 +79,7 @@ public:
 
 private:
     void markiereUeberschneidungen();
-    static QString beschreibung(const KalenderEintrag &e);
+    static RowMap zeile(const KalenderEintrag &e);
 
     int m_jahr;
     int m_monat;
