@@ -77,6 +77,8 @@ AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, const QDate &neuerDien
 AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, std::optional<QDate> neuerDienstAm, QWidget *parent)
     : QWidget(parent), m_ctx(context), m_neuerDienstAm(neuerDienstAm)
 {
+    if (m_neuerDienstAm)
+        m_musikerDesKalenders = context.registry.aktuellerBenutzerProvider().value();
     setObjectName(QStringLiteral("screen"));
     Registry &registry = m_ctx.registry;
     m_controller = new DienstFormController(registry.benutzerRepositoryProvider(),
@@ -314,12 +316,31 @@ void AlleDiensteSeite::finishInitialisation()
     m_controller->loadSettings();
     m_controller->resetAll();
     applyVorbelegung();
+    behalteMusiker();
     m_showDateErrors = false;
     rebuild();
     // Not awaited; it shows its answer only while this screen still exists. The form above the
     // calendar leaves the check to the main screen.
     if (!m_neuerDienstAm)
         AutomatischeUpdatePruefung::start(m_ctx, this, m_updateCheckOptions);
+}
+
+void AlleDiensteSeite::behalteMusiker()
+{
+    // The lists pre-select the default musician a moment after loading; the day belongs to the
+    // musician whose calendar it is, so that one is chosen again after them.
+    if (!m_neuerDienstAm || !m_musikerDesKalenders)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_controller->isDisposed())
+            return;
+        for (const DropDownBenutzer &b : m_controller->benutzerItems()) {
+            if (b.id == *m_musikerDesKalenders) {
+                chooseBenutzer(b.id);
+                return;
+            }
+        }
+    });
 }
 
 void AlleDiensteSeite::applyVorbelegung()
@@ -377,6 +398,7 @@ void AlleDiensteSeite::reset()
 {
     m_controller->resetAll();
     applyVorbelegung();
+    behalteMusiker();
     m_showDateErrors = false;
     rebuild();
 }

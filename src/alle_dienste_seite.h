@@ -67,6 +67,7 @@ private:
     AlleDiensteSeite(ScreenContext context, std::optional<QDate> neuerDienstAm, QWidget *parent);
     void buildUi();
     void applyVorbelegung();
+    void behalteMusiker();
     void rebuild();
     void refreshIcons();
     void finishInitialisation();
@@ -87,6 +88,7 @@ private:
 
     ScreenContext m_ctx;
     std::optional<QDate> m_neuerDienstAm;
+    std::optional<qint64> m_musikerDesKalenders;
     DienstFormController *m_controller;
     ScreenScaffold *m_scaffold = nullptr;
     QToolButton *m_menuButton = nullptr;

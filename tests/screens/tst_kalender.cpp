@@ -263,6 +263,10 @@ void TstKalender::newServiceOnADayAndBack()
 {
     m_w = std::make_unique<DiensteWorld>();
     setUpWorld();
+    // The calendar is Anna's, though another musician is the default one.
+    const qint64 bernd = m_w->benutzer(QStringLiteral("Bernd"));
+    m_w->f->database.exec(
+        QStringLiteral("UPDATE benutzer_table SET benutzer_default = 1 WHERE benutzer_id = %1").arg(bernd));
     KalenderSeite *seite = openKalender(QDate(2026, 12, 12));
     whenMenuShows([](QMenu *menu) { chooseMenuEntry(menu, QStringLiteral("Neuer Dienst an diesem Tag")); });
     QTest::keyClick(seite->view(), Qt::Key_Return);
@@ -270,12 +274,14 @@ void TstKalender::newServiceOnADayAndBack()
     auto *form = qobject_cast<AlleDiensteSeite *>(m_w->navigator().currentScreen());
     QTRY_VERIFY(form->controller().dienstBeginn().has_value());
     QCOMPARE(form->controller().dienstBeginn()->date(), QDate(2026, 12, 12));
+    QTRY_COMPARE(form->controller().benutzerAuswahl().value(), std::optional<qint64>(m_anna));
     form->controller().setDienstBeginn(at(2026, 12, 12, 10, 0));
     form->controller().setDienstEnde(at(2026, 12, 12, 11, 0));
     form->actionButtons()->saveButton()->click();
     QTRY_COMPARE(m_w->navigator().currentScreen(), seite);
     QCOMPARE(m_w->snacks().last(), QStringLiteral("Diensteinsatz wurde gespeichert"));
     QCOMPARE(seite->summenLabel()->text(), QStringLiteral("1 Dienst · 1 Stunde"));
+    QCOMPARE(m_w->count(QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = %1").arg(m_anna)), 1);
     QVERIFY(seite->view()->currentIndex().data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("10:00 ")));
 }
 
