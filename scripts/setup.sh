@@ -15,6 +15,8 @@ PACKAGES+=(sqlite3)
 # The statistics' charts: Qt Charts, linked only into the module that draws them.
 # Its CMake package needs the OpenGL one, which Debian ships apart.
 PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
+# The calendar: libical writes and reads iCalendar files; Python's reader checks them in the tests.
+PACKAGES+=(libical-dev python3-icalendar)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,12 +10,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/navigator.h"
+#include "core/current_failure.h"
 #include "dialoge/loeschen_ja_nein_dialog.h"
+#include "platform/core/i_file_dialogs.h"
+#include "platform/core/platform.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
 #include "screens/benutzer/aktions_menu.h"
@@ -23,7 +27,10 @@
 #include "screens/dienste/dienst_card_delegate.h"
 #include "screens/dienste/dienste_list_view.h"
 #include "services/dienste/dienst_search_service.h"
+#include "services/dienste/dienst_ueberschneidung.h"
 #include "services/dienste/dienst_zeit_text.h"
+#include "services/export/ical_export_service.h"
+#include "widgets/ansicht_umschalter.h"
 #include "widgets/elided_combo_box.h"
 #include "widgets/field_parts.h"
 #include "widgets/icons.h"
@@ -135,6 +142,25 @@ void AlleDiensteList::buildUi()
     row->addWidget(column, 100);
     row->addStretch(1);
     outer->addWidget(canvas, 1);
+
+    // "Liste" | "Kalender": the calendar takes the list's place, with the same way back.
+    m_umschalter = new AnsichtUmschalter(AnsichtUmschalter::Liste, column);
+    connect(m_umschalter, &AnsichtUmschalter::gewaehlt, this, [this](AnsichtUmschalter::Ansicht ansicht) {
+        if (ansicht == AnsichtUmschalter::Kalender)
+            m_ctx.navigator.pushReplacementNamed(QStringLiteral("/kalender"));
+    });
+    m_kalenderExport = new QPushButton(QStringLiteral("Als Kalender exportieren (.ics)"), column);
+    m_kalenderExport->setObjectName(QStringLiteral("kalenderExport"));
+    m_kalenderExport->setProperty("role", QStringLiteral("text"));
+    m_kalenderExport->setAutoDefault(false);
+    m_kalenderExport->setToolTip(QStringLiteral("Die angehakten Dienste, sonst alle angezeigten, als .ics-Datei"));
+    connect(m_kalenderExport, &QPushButton::clicked, this, &AlleDiensteList::exportKalender);
+    auto *kopf = new QHBoxLayout;
+    kopf->setSpacing(8);
+    kopf->addWidget(m_kalenderExport);
+    kopf->addStretch(1);
+    kopf->addWidget(m_umschalter);
+    col->addLayout(kopf);
 
     // The search: a magnifier while empty, a clear button while it holds text.
     m_search = new QLineEdit(column);
@@ -274,7 +300,12 @@ void AlleDiensteList::buildUi()
     col->addWidget(m_empty, 1);
 
     QWidget *previous = m_titleBar->findChild<QToolButton *>();
-    QList<QWidget *> order{m_search, m_jahrBox, m_monatBox};
+    QList<QWidget *> order{m_kalenderExport,
+                           m_umschalter->segment(AnsichtUmschalter::Liste),
+                           m_umschalter->segment(AnsichtUmschalter::Kalender),
+                           m_search,
+                           m_jahrBox,
+                           m_monatBox};
     for (const auto &chip : std::as_const(m_chips))
         order << chip.second;
     order << m_alle << m_drucken << m_loeschen << m_view;
@@ -306,7 +337,9 @@ void AlleDiensteList::refreshTheme()
     m_lupe->setIcon(Icons::icon(QStringLiteral("search"), c.secondaryText));
     m_clear->setIcon(Icons::icon(QStringLiteral("close"), c.text));
     m_drucken->setIcon(Icons::icon(QStringLiteral("print"), c.primary));
+    m_kalenderExport->setIcon(Icons::icon(QStringLiteral("date_range"), c.primary));
     m_loeschen->setIcon(Icons::icon(QStringLiteral("delete"), c.primary));
+    m_umschalter->refreshTheme();
     // Buttons that cannot be used now must look so (the text buttons' colour would hide it).
     QColor disabled = c.text;
     disabled.setAlphaF(0.38f);
@@ -331,6 +364,7 @@ void AlleDiensteList::load()
 {
     const std::optional<qint64> benutzer = m_ctx.registry.aktuellerBenutzerProvider().value();
     m_filter.setRows(m_ctx.registry.diensteRepositoryProvider().getDiensteAnzeige(benutzer.value_or(0)));
+    m_model->setKollisionen(DienstUeberschneidung::kollisionsTexte(m_filter.rows()));
     updateJahre();
     const QString name = m_filter.size() > 0 ? text(m_filter.row(0), QStringLiteral("NutzerName")) : QString();
     m_titleBar->setTitle(name.isEmpty() ? kTitelOhneDienste : name);
@@ -504,6 +538,7 @@ void AlleDiensteList::updateSelectionBar()
     m_alle->setText(alle ? QStringLiteral("Auswahl aufheben") : QStringLiteral("Alle auswählen"));
     m_alle->setIcon(Icons::icon(alle ? QStringLiteral("deselect") : QStringLiteral("select_all"), c.primary));
     m_alle->setEnabled(shown > 0);
+    m_kalenderExport->setEnabled(shown > 0);
     m_drucken->setEnabled(n > 0 && !m_printing);
     m_loeschen->setEnabled(n > 0);
     m_loeschen->setText(n > 0 ? QStringLiteral("%1 löschen").arg(n) : QStringLiteral("löschen"));
@@ -637,4 +672,42 @@ void AlleDiensteList::openMenu(const QModelIndex &index, const QPoint &globalPos
         editOne(*row);
     else
         deleteOne(*row);
+}
+
+void AlleDiensteList::exportKalender()
+{
+    // The ticked services, else all that the list shows, in the order of their start.
+    QList<qint64> ids = selectedIds();
+    if (ids.isEmpty()) {
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            ids.append(m_model->idAt(row));
+    }
+    if (ids.isEmpty())
+        return;
+    const QSet<qint64> gewaehlt(ids.cbegin(), ids.cend());
+    const std::optional<qint64> benutzer = m_ctx.registry.aktuellerBenutzerProvider().value();
+    QList<RowMap> rows;
+    for (const RowMap &row : m_ctx.registry.diensteRepositoryProvider().getDiensteFuerKalender(benutzer.value_or(0))) {
+        if (gewaehlt.contains(row.value(QStringLiteral("dienste_id")).toLongLong()))
+            rows.append(row);
+    }
+    const QPointer<AlleDiensteList> self(this);
+    try {
+        const QByteArray bytes = IcalExportService::kalender(rows);
+        IFileDialogs *dialogs = m_ctx.registry.platform().fileDialogs;
+        if (!dialogs)
+            throw std::runtime_error("Kein Dateidialog verfügbar");
+        const std::optional<QString> path =
+            dialogs->saveFile(QStringLiteral("Als Kalender exportieren"), QStringLiteral("dienste.ics"),
+                              QStringLiteral("iCalendar-Datei (*.ics)"), bytes);
+        // The dialog ran its own event loop: the screen may have closed meanwhile.
+        if (self && path)
+            m_ctx.snackBar.showMessage(
+                rows.size() == 1 ? QStringLiteral("1 Dienst als Kalender gespeichert: ") + *path
+                                 : QStringLiteral("%1 Dienste als Kalender gespeichert: ").arg(rows.size()) + *path);
+    } catch (...) {
+        const QString failure = currentFailureText();
+        if (self)
+            m_ctx.snackBar.showError(QStringLiteral("Kalender-Export fehlgeschlagen: ") + failure);
+    }
 }

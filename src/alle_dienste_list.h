@@ -10,6 +10,7 @@
 #include "services/pdf/pdf_dienste_liste_service.h"
 
 class AlleDiensteModel;
+class AnsichtUmschalter;
 class DienstCardDelegate;
 class DiensteListView;
 class QAction;
@@ -60,6 +61,8 @@ public:
     void toggleAlleAuswaehlen();
     void deleteSelected();
     void printSelected();
+    // "Als Kalender exportieren (.ics)": the ticked services, else all shown, into a file the user chooses.
+    void exportKalender();
     void deleteOne(int row);
     void editOne(int row);
 
@@ -84,6 +87,8 @@ public:
     QPushButton *druckenButton() const { return m_drucken; }
     QPushButton *loeschenButton() const { return m_loeschen; }
     QLabel *emptyLabel() const { return m_empty; }
+    AnsichtUmschalter *umschalter() const { return m_umschalter; }
+    QPushButton *kalenderExportButton() const { return m_kalenderExport; }
     TitleBar *titleBar() const { return m_titleBar; }
     bool searchPending() const;
     // How often a search and filter was applied (for the tests of the delayed search).
@@ -110,6 +115,8 @@ private:
     AlleDiensteModel *m_model;
     DienstCardDelegate *m_delegate;
     TitleBar *m_titleBar = nullptr;
+    AnsichtUmschalter *m_umschalter = nullptr;
+    QPushButton *m_kalenderExport = nullptr;
     QLineEdit *m_search = nullptr;
     QAction *m_lupe = nullptr;
     QAction *m_clear = nullptr;

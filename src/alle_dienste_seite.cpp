@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "database/daos/benutzer_dao.h"
 #include "database/daos/entgelt_dao.h"
 #include "database/daos/gemeinde_dao.h"
+#include "dialoge/ueberschneidung_frage.h"
 #include "providers/auth_notifier.h"
 #include "providers/registry.h"
 #include "screens/settings/automatische_update_pruefung.h"
@@ -53,16 +55,31 @@ enum LeftEntry {
 };
 
 // Right drawer entries; 0 ("Hilfe") cannot be chosen.
-enum RightEntry {
+enum RightEntry
+{
     kExportExcel = 1,
     kDruckenQuellfurt = 2,
-    kStatistik = 3,
+    kKalender = 3,
+    kStatistik = 4,
 };
 
 }  // namespace
 
-AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, QWidget *parent) : QWidget(parent), m_ctx(context)
+AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, QWidget *parent)
+    : AlleDiensteSeite(context, std::nullopt, parent)
 {
+}
+
+AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, const QDate &neuerDienstAm, QWidget *parent)
+    : AlleDiensteSeite(context, std::optional<QDate>(neuerDienstAm), parent)
+{
+}
+
+AlleDiensteSeite::AlleDiensteSeite(ScreenContext context, std::optional<QDate> neuerDienstAm, QWidget *parent)
+    : QWidget(parent), m_ctx(context), m_neuerDienstAm(neuerDienstAm)
+{
+    if (m_neuerDienstAm)
+        m_musikerDesKalenders = context.registry.aktuellerBenutzerProvider().value();
     setObjectName(QStringLiteral("screen"));
     Registry &registry = m_ctx.registry;
     m_controller = new DienstFormController(registry.benutzerRepositoryProvider(),
@@ -173,6 +190,14 @@ void AlleDiensteSeite::buildUi()
     // the fields, the buttons.
     setTabOrder(m_moreButton, m_benutzer->comboBox());
     setFocusProxy(m_benutzer->comboBox());
+    if (m_neuerDienstAm) {
+        // Above the calendar the drawers would lead away from the day being filled in.
+        m_scaffold->titleBar()->setTitle(QStringLiteral("Neuer Dienst"));
+        m_scaffold->titleBar()->setBackVisible(true);
+        connect(m_scaffold->titleBar(), &TitleBar::backRequested, this, [this] { m_ctx.navigator.popScreen(this); });
+        m_menuButton->hide();
+        m_moreButton->hide();
+    }
     refreshIcons();
 }
 
@@ -235,7 +260,7 @@ void AlleDiensteSeite::startFullInitialisation()
     // dismissed it before. Without an account it is never offered from here: the wizard would have
     // to create the account first, and the login screen is the place for that.
     const AuthState &state = m_ctx.registry.authStateProvider().state();
-    if (!state.user || !state.user->userId) {
+    if (m_neuerDienstAm || !state.user || !state.user->userId) {
         finishInitialisation();
         return;
     }
@@ -291,10 +316,39 @@ void AlleDiensteSeite::finishInitialisation()
         return;
     m_controller->loadSettings();
     m_controller->resetAll();
+    applyVorbelegung();
+    behalteMusiker();
     m_showDateErrors = false;
     rebuild();
-    // Not awaited; it shows its answer only while this screen still exists.
-    AutomatischeUpdatePruefung::start(m_ctx, this, m_updateCheckOptions);
+    // Not awaited; it shows its answer only while this screen still exists. The form above the
+    // calendar leaves the check to the main screen.
+    if (!m_neuerDienstAm)
+        AutomatischeUpdatePruefung::start(m_ctx, this, m_updateCheckOptions);
+}
+
+void AlleDiensteSeite::behalteMusiker()
+{
+    // The lists pre-select the default musician a moment after loading; the day belongs to the
+    // musician whose calendar it is, so that one is chosen again after them.
+    if (!m_neuerDienstAm || !m_musikerDesKalenders)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_controller->isDisposed())
+            return;
+        for (const DropDownBenutzer &b : m_controller->benutzerItems()) {
+            if (b.id == *m_musikerDesKalenders) {
+                chooseBenutzer(b.id);
+                return;
+            }
+        }
+    });
+}
+
+void AlleDiensteSeite::applyVorbelegung()
+{
+    // The day chosen in the calendar, at the current full hour as a starting point for the time.
+    if (m_neuerDienstAm && m_controller->dienstBeginn() == std::nullopt)
+        m_controller->setDienstBeginn(QDateTime(*m_neuerDienstAm, QTime(QTime::currentTime().hour(), 0)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,6 +376,11 @@ void AlleDiensteSeite::save()
     if (!valid || !c.canAddRecord() || !hasCurrentMusician())
         return;
 
+    // A collision is the musician's call; answering "Abbrechen" keeps the form as it is.
+    const std::optional<Dienst> dienst = c.dienstZumSpeichern();
+    const QPointer<AlleDiensteSeite> self(this);
+    if (!dienst || !ueberschneidungErlaubt(this, m_ctx.registry.diensteRepositoryProvider(), *dienst) || !self)
+        return;
     // A failed insert is never announced as saved; the form keeps what was entered.
     if (!m_controller->addRecord()) {
         m_ctx.snackBar.showError(QStringLiteral("Der Diensteinsatz konnte nicht gespeichert werden."));
@@ -332,11 +391,15 @@ void AlleDiensteSeite::save()
     m_showDateErrors = false;
     rebuild();
     m_ctx.snackBar.showMessage(kGespeichert);
+    if (m_neuerDienstAm)
+        m_ctx.navigator.popScreen(this, true);
 }
 
 void AlleDiensteSeite::reset()
 {
     m_controller->resetAll();
+    applyVorbelegung();
+    behalteMusiker();
     m_showDateErrors = false;
     rebuild();
 }
@@ -500,16 +563,19 @@ void AlleDiensteSeite::onRightDrawerChosen(int index)
     rebuild();
     if (m_rightHost)
         m_rightHost->close();
-    if (index != kExportExcel && index != kDruckenQuellfurt && index != kStatistik)
+    if (index != kExportExcel && index != kDruckenQuellfurt && index != kKalender && index != kStatistik)
         return;
     if (!hasCurrentMusician()) {
         m_ctx.snackBar.showMessage(kKeineExportDaten);
         return;
     }
-    if (index == kStatistik) {
-        open(QStringLiteral("/statistik"), [this] { rebuild(); });
-        return;
-    }
-    open(index == kExportExcel ? QStringLiteral("/goto_excelexport") : QStringLiteral("/goto_pdf_quellfurt_export"),
-         [this] { rebuild(); });
+    const QString route = index == kExportExcel        ? QStringLiteral("/goto_excelexport")
+                          : index == kDruckenQuellfurt ? QStringLiteral("/goto_pdf_quellfurt_export")
+                          : index == kKalender         ? QStringLiteral("/kalender")
+                                                       : QStringLiteral("/statistik");
+    open(route, [this] {
+        // Services may have been added or changed in the calendar.
+        m_controller->updateDiensteList();
+        rebuild();
+    });
 }

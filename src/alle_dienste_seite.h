@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/screen_context.h"
 #include "services/update/update_service.h"
@@ -27,6 +29,9 @@ class AlleDiensteSeite : public QWidget
     Q_OBJECT
 public:
     explicit AlleDiensteSeite(ScreenContext context, QWidget *parent = nullptr);
+    // The form alone, opened above the calendar for a new service on the given day: "Dienstbeginn"
+    // holds that date, a back arrow leads back, and a saved service closes the screen.
+    AlleDiensteSeite(ScreenContext context, const QDate &neuerDienstAm, QWidget *parent = nullptr);
     ~AlleDiensteSeite() override;
 
     static inline const QString kNichtVerfuegbar = QStringLiteral("Diese Funktion ist noch nicht verfügbar.");
@@ -59,7 +64,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    AlleDiensteSeite(ScreenContext context, std::optional<QDate> neuerDienstAm, QWidget *parent);
     void buildUi();
+    void applyVorbelegung();
+    void behalteMusiker();
     void rebuild();
     void refreshIcons();
     void finishInitialisation();
@@ -79,6 +87,8 @@ private:
     void closeDrawers();
 
     ScreenContext m_ctx;
+    std::optional<QDate> m_neuerDienstAm;
+    std::optional<qint64> m_musikerDesKalenders;
     DienstFormController *m_controller;
     ScreenScaffold *m_scaffold = nullptr;
     QToolButton *m_menuButton = nullptr;

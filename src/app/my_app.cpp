@@ -29,16 +29,17 @@
 #include "screens/auth/register_seite.h"
 #include "screens/benutzer/benutzer_add_seite.h"
 #include "screens/benutzer/benutzer_seite.h"
-#include "screens/settings/einstellungen_seite.h"
-#include "screens/setup/setup_wizard_seite.h"
 #include "screens/benutzer/benutzerverwaltung_seite.h"
+#include "screens/dienste/dienst_edit_seite.h"
+#include "screens/dienste/excel_verguetung_seite.h"
 #include "screens/dienstgeber/dienstgeber_add_seite.h"
 #include "screens/dienstgeber/dienstgeber_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_add_seite.h"
 #include "screens/entgelttabelle/entgelt_tabelle_seite.h"
-#include "screens/dienste/dienst_edit_seite.h"
-#include "screens/dienste/excel_verguetung_seite.h"
+#include "screens/kalender/kalender_seite.h"
 #include "screens/settings/datensicherung_seite.h"
+#include "screens/settings/einstellungen_seite.h"
+#include "screens/setup/setup_wizard_seite.h"
 #include "screens/statistik/statistik_seite.h"
 #include "screens/ueber_mich_seite.h"
 #include "widgets/snack_bar_host.h"
@@ -90,6 +91,7 @@ const QHash<QString, MyApp::RouteSpec> &MyApp::routes()
         {QStringLiteral("/goto_pdf_quellfurt_export"), plain<PdfQuellfurtExport>()},
         {QStringLiteral("/statistik"), plain<StatistikSeite>()},
         {QStringLiteral("/einstellungen"), plain<EinstellungenSeite>()},
+        {QStringLiteral("/kalender"), plain<KalenderSeite>()},
     };
     return table;
 }

@@ -192,7 +192,7 @@ bool DienstFormController::canAddRecord() const
            m_selectedEntgeltId.has_value() && m_dienstBeginn.has_value() && m_dienstEnde.has_value();
 }
 
-std::optional<qint64> DienstFormController::addRecord()
+std::optional<Dienst> DienstFormController::dienstZumSpeichern() const
 {
     if (m_disposed || !canAddRecord())
         return std::nullopt;
@@ -211,8 +211,16 @@ std::optional<qint64> DienstFormController::addRecord()
     // Kilometres as typed ("ca. 7" is a valid entry), remark as typed.
     dienst.km = m_kmText.text();
     dienst.bemerkung = m_bemerkungText.text();
+    return dienst;
+}
+
+std::optional<qint64> DienstFormController::addRecord()
+{
+    const std::optional<Dienst> dienst = dienstZumSpeichern();
+    if (!dienst)
+        return std::nullopt;
     // The store answers a failure with -1; the screen must not announce such a service as saved.
-    const qint64 id = m_diensteRepository.insert(dienst);
+    const qint64 id = m_diensteRepository.insert(*dienst);
     if (id < 0)
         return std::nullopt;
     return id;

@@ -10,6 +10,7 @@
 #include "controllers/drop_down_entgelte.h"
 #include "controllers/drop_down_gemeinde.h"
 #include "controllers/editable_text.h"
+#include "models/dienst.h"
 #include "providers/simple_notifier.h"
 
 class IBenutzerRepository;
@@ -59,6 +60,8 @@ public:
     // --- entering a Dienst ---
     // True exactly when the current musician, employer, pay entry, start and end are all set.
     bool canAddRecord() const;
+    // The Dienst being entered as it would be stored; none while canAddRecord() is false.
+    std::optional<Dienst> dienstZumSpeichern() const;
     // Stores the Dienst being entered and returns its key; none when nothing was stored (an
     // incomplete selection, or a store failure).
     std::optional<qint64> addRecord();

@@ -17,6 +17,19 @@ public:
     QList<RowMap> getDiensteAnzeige(qint64 benutzerId) override { return m_dao.getDiensteAnzeige(benutzerId); }
     std::optional<RowMap> getDienstAnzeige(qint64 id) override { return m_dao.getDienstAnzeige(id); }
     YearRange getYearRange() override { return m_dao.getYearRange(); }
+    QList<RowMap> getDiensteFuerKalender(qint64 benutzerId) override
+    {
+        return m_dao.getDiensteFuerKalender(benutzerId);
+    }
+    QList<RowMap> getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis) override
+    {
+        return m_dao.getDiensteImZeitraum(benutzerId, von, bis);
+    }
+    QList<RowMap> getUeberschneidungen(qint64 benutzerId, qint64 von, std::optional<qint64> bis, qint64 gemeindeId,
+                                       qint64 entgeltId, std::optional<qint64> ohneId) override
+    {
+        return m_dao.getUeberschneidungen(benutzerId, von, bis, gemeindeId, entgeltId, ohneId);
+    }
 
 private:
     DiensteDao &m_dao;

@@ -55,7 +55,8 @@ RightDrawer::RightDrawer(int selectedIndex, std::function<void(int)> onChosen, Q
              selectedIndex == 1);
     addEntry(QStringLiteral("Drucken (Quellfurt)..."), QStringLiteral("pdf"), QStringLiteral("print"),
              selectedIndex == 2);
-    addEntry(QStringLiteral("Statistik"), QStringLiteral("bar_chart"), QStringLiteral("bar_chart"), selectedIndex == 3);
+    addEntry(QStringLiteral("Kalender"), QStringLiteral("calendar"), QStringLiteral("calendar"), selectedIndex == 3);
+    addEntry(QStringLiteral("Statistik"), QStringLiteral("bar_chart"), QStringLiteral("bar_chart"), selectedIndex == 4);
 }
 
 bool RightDrawer::isEntryEnabled(int index) const

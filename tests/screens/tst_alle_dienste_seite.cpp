@@ -35,6 +35,7 @@
 #include "vars_und_consts.h"
 #include "widgets/benutzer_dropdown_widget.h"
 #include "widgets/datum_uhrzeit_feld.h"
+#include "widgets/dialog_driver.h"
 #include "widgets/dienst_action_buttons_widget.h"
 #include "widgets/dienst_form_fields_widget.h"
 #include "widgets/drawer_entry.h"
@@ -557,6 +558,73 @@ private slots:
         QCOMPARE(seite->actionButtons()->listButton()->text(), QStringLiteral("0 Diensteinsätze verwalten."));
     }
 
+    // A service at a time the musician is booked already is saved only after asking.
+    void aCollisionAsksBeforeSaving_data()
+    {
+        QTest::addColumn<bool>("sameEmployer");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<QString>("expectedStart");
+        QTest::addColumn<int>("expectedRows");
+        QTest::newRow("overlap, cancelled")
+            << false << QStringLiteral("Abbrechen") << QStringLiteral("Dienste überschneiden sich")
+            << QStringLiteral("Überschneidung mit: ") << 1;
+        QTest::newRow("overlap, Escape") << false << QString() << QStringLiteral("Dienste überschneiden sich")
+                                         << QStringLiteral("Überschneidung mit: ") << 1;
+        QTest::newRow("overlap, saved anyway")
+            << false << QStringLiteral("Trotzdem speichern") << QStringLiteral("Dienste überschneiden sich")
+            << QStringLiteral("Überschneidung mit: ") << 2;
+        QTest::newRow("double, cancelled")
+            << true << QStringLiteral("Abbrechen") << QStringLiteral("Dienst bereits erfasst")
+            << QStringLiteral("Dieser Dienst ist bereits erfasst.") << 1;
+        QTest::newRow("double, saved anyway")
+            << true << QStringLiteral("Trotzdem speichern") << QStringLiteral("Dienst bereits erfasst")
+            << QStringLiteral("Dieser Dienst ist bereits erfasst.") << 2;
+    }
+
+    void aCollisionAsksBeforeSaving()
+    {
+        QFETCH(bool, sameEmployer);
+        QFETCH(QString, answer);
+        QFETCH(QString, expectedTitle);
+        QFETCH(QString, expectedStart);
+        QFETCH(int, expectedRows);
+        signInAdmin();
+        const qint64 weber = addBenutzer(QStringLiteral("Kantorin Weber"), 1);
+        const qint64 marien = addGemeinde(QStringLiteral("St. Marien (Nord)"), 1, QStringLiteral("12"), QString());
+        const qint64 zell = addGemeinde(QStringLiteral("Zell"), 0, QStringLiteral("3"), QString());
+        const qint64 predigt = addEntgelt(QStringLiteral("C"), QStringLiteral("Predigtgottesdienst"), 1);
+        AlleDiensteSeite *seite = openScreen();
+        const QDateTime beginn(QDate(2026, 12, 12), QTime(13, 0));
+        Dienst booked;
+        booked.benutzerId = weber;
+        booked.gemeindeId = sameEmployer ? marien : zell;
+        booked.entgeltId = predigt;
+        booked.datumVon = beginn.addSecs(sameEmployer ? 0 : -1800).toMSecsSinceEpoch();
+        booked.datumBis = beginn.addSecs(3600).toMSecsSinceEpoch();
+        booked.stundenGenau = booked.datumBis - booked.datumVon;
+        QVERIFY(registry().diensteRepositoryProvider().insert(booked) > 0);
+
+        seite->controller().setDienstBeginn(beginn);
+        seite->controller().setDienstEnde(beginn.addSecs(5400));
+        QTest::qWait(0);
+        DialogDriver driver(answer);
+        seite->actionButtons()->saveButton()->click();
+
+        QCOMPARE(driver.titles, QStringList{expectedTitle});
+        QVERIFY2(driver.texts.first().contains(expectedStart), qPrintable(driver.texts.first()));
+        QVERIFY(driver.texts.first().contains(sameEmployer ? QStringLiteral("St. Marien (Nord), C Predigtgottesdienst")
+                                                           : QStringLiteral("Zell, C Predigtgottesdienst")));
+        QCOMPARE(diensteRows(), expectedRows);
+        if (expectedRows == 1) {
+            // The form keeps what was entered, for another try.
+            QCOMPARE(seite->controller().dienstBeginn(), std::optional<QDateTime>(beginn));
+            QVERIFY(!snackBar().history().contains(AlleDiensteSeite::kGespeichert));
+        } else {
+            QCOMPARE(snackBar().history().last(), AlleDiensteSeite::kGespeichert);
+        }
+    }
+
     void enterNeverStoresAService_data()
     {
         QTest::addColumn<QString>("field");
@@ -915,6 +983,11 @@ private slots:
         QTest::newRow("Excel Vergütung without musician") << false << 6 << false << true << "" << keineDaten;
         QTest::newRow("Excel export") << true << 1 << true << true << "/goto_excelexport" << "";
         QTest::newRow("Quellfurt print") << true << 2 << true << true << "/goto_pdf_quellfurt_export" << "";
+        QTest::newRow("calendar without musician") << true << 3 << false << true << "" << keineDaten;
+        QTest::newRow("calendar") << true << 3 << true << true << "/kalender"
+                                  << "";
+        QTest::newRow("statistics without musician") << true << 4 << false << true << "" << keineDaten;
+        QTest::newRow("statistics") << true << 4 << true << true << "/statistik" << "";
         QTest::newRow("Excel Vergütung") << false << 6 << true << true << "/excel_verguetung" << "";
         QTest::newRow("Excel Vergütung not there yet") << false << 6 << true << false << "" << fehlt;
         QTest::newRow("musicians") << false << 0 << true << true << "/goto_benutzer" << "";
@@ -936,9 +1009,9 @@ private slots:
         if (withMusician)
             addCompleteMasterData();
         AlleDiensteSeite *seite = openScreen();
-        for (const QString &name :
-             {"/goto_excelexport", "/goto_pdf_quellfurt_export", "/excel_verguetung", "/goto_benutzer", "/einstellungen",
-              "/admin/users"}) {
+        for (const QString &name : {"/goto_excelexport", "/goto_pdf_quellfurt_export", "/excel_verguetung",
+                                    "/goto_benutzer", "/einstellungen", "/admin/users", "/kalender",
+                                    "/statistik"}) {
             if (routeExists)
                 m_standInRoutes << name;
             else

@@ -102,6 +102,8 @@ private slots:
     void failedUpdateStays();
     void administratorKeepsTheOwner();
     void pickerReachesOlderDates();
+    void aCollisionAsksBeforeSaving_data();
+    void aCollisionAsksBeforeSaving();
 };
 
 void TstDienstEditSeite::showsTheService()
@@ -319,6 +321,43 @@ void TstDienstEditSeite::pickerReachesOlderDates()
     QTRY_COMPARE(driver.titles.size(), 2);
     QCOMPARE(shownDate, QDate(2015, 4, 5));
     QCOMPARE(seite->dienstEnde(), at(2015, 4, 5, 11, 0));
+}
+
+void TstDienstEditSeite::aCollisionAsksBeforeSaving_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Abbrechen") << QStringLiteral("Abbrechen") << false;
+    QTest::newRow("Trotzdem speichern") << QStringLiteral("Trotzdem speichern") << true;
+}
+
+void TstDienstEditSeite::aCollisionAsksBeforeSaving()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    m_w->signInAdmin();
+    setUpServices();
+    // The evening service of the same day; moving the morning one onto it collides with it only.
+    m_w->dienst(m_anna, m_zell, m_a, at(2024, 12, 24, 17, 0), at(2024, 12, 24, 18, 30));
+    DienstEditSeite *seite = openEdit(m_dienst);
+    seite->setDienstBeginn(at(2024, 12, 24, 18, 0));
+    seite->setDienstEnde(at(2024, 12, 24, 19, 0));
+    DialogDriver driver(answer);
+    QTest::mouseClick(seite->saveButton(), Qt::LeftButton);
+    QCOMPARE(driver.titles, QStringList{QStringLiteral("Dienste überschneiden sich")});
+    QVERIFY2(driver.texts.first().contains(
+                 QStringLiteral("Überschneidung mit: Di., 24. Dez. 2024 17:00–18:30, Zell, A Hauptgottesdienst")),
+             qPrintable(driver.texts.first()));
+    QCOMPARE(stored(m_dienst).von == at(2024, 12, 24, 18, 0).toMSecsSinceEpoch(), saved);
+    QCOMPARE(m_w->navigator().currentRouteName() == QStringLiteral("/alle_dienste_list"), saved);
+
+    // Unchanged times collide with nothing: the service itself does not count.
+    if (!saved) {
+        seite->reset();
+        QTest::mouseClick(seite->saveButton(), Qt::LeftButton);
+        QCOMPARE(driver.titles.size(), 1);
+        QCOMPARE(m_w->navigator().currentRouteName(), QStringLiteral("/alle_dienste_list"));
+    }
 }
 
 QTEST_MAIN(TstDienstEditSeite)

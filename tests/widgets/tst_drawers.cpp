@@ -414,15 +414,17 @@ void TestDrawers::rightDrawer_helpCannotBeChosen()
 
     QCOMPARE(drawer->entryLabels(),
              (QStringList{QStringLiteral("Hilfe"), QStringLiteral("Export nach Excel"),
-                          QStringLiteral("Drucken (Quellfurt)..."), QStringLiteral("Statistik")}));
+                          QStringLiteral("Drucken (Quellfurt)..."), QStringLiteral("Kalender"),
+                          QStringLiteral("Statistik")}));
     QVERIFY(!drawer->isEntryEnabled(0));
     QVERIFY(drawer->isEntryEnabled(1));
     QVERIFY(drawer->isEntryEnabled(2));
     QVERIFY(drawer->isEntryEnabled(3));
-    QVERIFY(!drawer->isEntryEnabled(4));
+    QVERIFY(drawer->isEntryEnabled(4));
+    QVERIFY(!drawer->isEntryEnabled(5));
 
     drawer->chooseEntry(0);
-    drawer->chooseEntry(4);
+    drawer->chooseEntry(5);
     QTest::mouseClick(drawer->entry(0), Qt::LeftButton);
     QVERIFY(chosen.isEmpty());
 
@@ -435,7 +437,8 @@ void TestDrawers::rightDrawer_helpCannotBeChosen()
     drawer->chooseEntry(1);
     QTest::mouseClick(drawer->entry(2), Qt::LeftButton);
     QTest::mouseClick(drawer->entry(3), Qt::LeftButton);
-    QCOMPARE(chosen, (QList<int>{1, 2, 3}));
+    QTest::mouseClick(drawer->entry(4), Qt::LeftButton);
+    QCOMPARE(chosen, (QList<int>{1, 2, 3, 4}));
 }
 
 void TestDrawers::host_slidesTheDrawerInFromItsEdge_data()
@@ -544,11 +547,12 @@ void TestDrawers::host_tabStaysInTheDrawer()
     QTRY_COMPARE(QApplication::focusWidget(), drawer->entry(1));
 
     QList<QWidget *> visited;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, (QList<QWidget *>{drawer->entry(2), drawer->entry(3), drawer->entry(1), drawer->entry(2)}));
+    QCOMPARE(visited, (QList<QWidget *>{drawer->entry(2), drawer->entry(3), drawer->entry(4), drawer->entry(1),
+                                        drawer->entry(2)}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), drawer->entry(1));
 }

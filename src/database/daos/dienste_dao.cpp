@@ -57,6 +57,26 @@ const QString kJoin = QStringLiteral(
     " INNER JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
     " INNER JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id");
 
+// The display rows of a musician's services (list and calendar); conditions follow with " AND ...".
+const QStringList &anzeigeKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("benutzer_id"), QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
+        QStringLiteral("datum_bis"),   QStringLiteral("NutzerName"), QStringLiteral("GemeindeName"),
+        QStringLiteral("entgelt_id"),  QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
+    return keys;
+}
+
+const QString &anzeigeSelect()
+{
+    static const QString select =
+        QStringLiteral(
+            "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
+            "e.artDesDienstes, e.gruppe") +
+        kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+    return select;
+}
+
 int yearOf(const SQLite::Statement &q, int index, int currentYear)
 {
     const std::optional<qint64> ms = SqlValues::optInt64At(q, index);
@@ -140,19 +160,10 @@ QList<RowMap> DiensteDao::getDiensteAnzeige(qint64 benutzerId)
 {
     return dbGuard(
         [&] {
-            static const QStringList keys{
-                QStringLiteral("benutzer_id"), QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
-                QStringLiteral("datum_bis"),   QStringLiteral("NutzerName"), QStringLiteral("GemeindeName"),
-                QStringLiteral("entgelt_id"),  QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
-            static const QString select =
-                QStringLiteral(
-                    "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
-                    "e.artDesDienstes, e.gruppe") +
-                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
+            JoinedRead q(m_db.connection(), anzeigeSelect() + ownerCondition(QStringLiteral("d.owner_id")));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
-            return q.rows(keys);
+            return q.rows(anzeigeKeys());
         },
         [] { return QList<RowMap>(); });
 }
@@ -340,6 +351,85 @@ QList<RowMap> DiensteDao::getStatistikSummen(std::optional<qint64> from, qint64 
             q.bindIfPresent(m_ownerId);
             q.bindIfPresent(from);
             q.bindIfPresent(to);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calendar and collisions
+
+QList<RowMap> DiensteDao::getDiensteFuerKalender(qint64 benutzerId)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
+                                          QStringLiteral("datum_bis"),  QStringLiteral("km"),
+                                          QStringLiteral("bemerkung"),  QStringLiteral("GemeindeName"),
+                                          QStringLiteral("strasse"),    QStringLiteral("ort"),
+                                          QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
+            static const QString select =
+                QStringLiteral(
+                    "SELECT d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, g.name, g.strasse, "
+                    "g.ort, e.artDesDienstes, e.gruppe") +
+                kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
+                                                QStringLiteral(" ORDER BY d.datum_von ASC, d.dienste_id ASC"));
+            q.bind(benutzerId);
+            q.bindIfPresent(m_ownerId);
+            return q.rows(keys);
+        },
+        [] { return QList<RowMap>(); });
+}
+
+QList<RowMap> DiensteDao::getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis)
+{
+    return dbGuard(
+        [&] {
+            static const QString select = anzeigeSelect() + QStringLiteral(" AND d.datum_von >= ? AND d.datum_von < ?");
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
+                                                QStringLiteral(" ORDER BY d.datum_von ASC, d.dienste_id ASC"));
+            q.bind(benutzerId);
+            q.bind(von);
+            q.bind(bis);
+            q.bindIfPresent(m_ownerId);
+            return q.rows(anzeigeKeys());
+        },
+        [] { return QList<RowMap>(); });
+}
+
+QList<RowMap> DiensteDao::getUeberschneidungen(qint64 benutzerId, qint64 von, std::optional<qint64> bis,
+                                               qint64 gemeindeId, qint64 entgeltId, std::optional<qint64> ohneId)
+{
+    return dbGuard(
+        [&] {
+            static const QStringList keys{QStringLiteral("dienste_id"), QStringLiteral("datum_von"),
+                                          QStringLiteral("datum_bis"),  QStringLiteral("gemeinde_id"),
+                                          QStringLiteral("entgelt_id"), QStringLiteral("GemeindeName"),
+                                          QStringLiteral("Dienstart"),  QStringLiteral("gruppe")};
+            // A booking whose employer or pay entry was deleted still occupies the musician's time:
+            // outer joins keep it.
+            QString sql = QStringLiteral(
+                "SELECT d.dienste_id, d.datum_von, d.datum_bis, d.gemeinde_id, d.entgelt_id, g.name, "
+                "e.artDesDienstes, e.gruppe FROM dienste_table d"
+                " LEFT JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
+                " LEFT JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id"
+                " WHERE d.benutzer_id = ? AND d.datum_von IS NOT NULL"
+                " AND ((d.datum_von < ? AND COALESCE(d.datum_bis, d.datum_von) > ?)"
+                " OR (d.datum_von = ? AND d.gemeinde_id = ? AND d.entgelt_id = ?))");
+            sql += ownerCondition(QStringLiteral("d.owner_id"));
+            if (ohneId)
+                sql += QStringLiteral(" AND d.dienste_id <> ?");
+            sql += QStringLiteral(" ORDER BY d.datum_von ASC, d.dienste_id ASC");
+            JoinedRead q(m_db.connection(), sql);
+            q.bind(benutzerId);
+            q.bind(bis.value_or(von));
+            q.bind(von);
+            q.bind(von);
+            q.bind(gemeindeId);
+            q.bind(entgeltId);
+            q.bindIfPresent(m_ownerId);
+            q.bindIfPresent(ohneId);
             return q.rows(keys);
         },
         [] { return QList<RowMap>(); });

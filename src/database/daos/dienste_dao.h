@@ -45,6 +45,20 @@ public:
     QList<RowMap> getDiensteCountByGruppe(std::optional<qint64> from, qint64 benutzerId, std::optional<qint64> to,
                                           qint64 gemeindeId, bool bisAufBeginn = false);
 
+    // --- Calendar and collisions ---
+    // The musician's services that share time with [von, bis) (start before the other's end and end
+    // after the other's start; a service without an end counts as its start alone), plus those with
+    // the very same start, employer and pay entry. ohneId leaves out the service being edited.
+    // Keys: "dienste_id", "datum_von", "datum_bis", "gemeinde_id", "entgelt_id", "GemeindeName",
+    // "Dienstart", "gruppe"; ordered by start.
+    QList<RowMap> getUeberschneidungen(qint64 benutzerId, qint64 von, std::optional<qint64> bis, qint64 gemeindeId,
+                                       qint64 entgeltId, std::optional<qint64> ohneId);
+    // Everything a calendar file says of the musician's services, by start. Keys: "dienste_id",
+    // "datum_von", "datum_bis", "km", "bemerkung", "GemeindeName", "strasse", "ort", "Dienstart", "gruppe".
+    QList<RowMap> getDiensteFuerKalender(qint64 benutzerId);
+    // The musician's services that start in [von, bis), by start; the keys of getDiensteAnzeige.
+    QList<RowMap> getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis);
+
 private:
     // The statement of getStatistikSummen for these bounds.
     QString statistikSql(bool mitAb, bool mitBis, bool bisAufBeginn) const;

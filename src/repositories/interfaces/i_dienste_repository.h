@@ -20,4 +20,9 @@ public:
     virtual QList<RowMap> getDiensteAnzeige(qint64 benutzerId) = 0;
     virtual std::optional<RowMap> getDienstAnzeige(qint64 id) = 0;
     virtual YearRange getYearRange() = 0;
+    virtual QList<RowMap> getDiensteFuerKalender(qint64 benutzerId) = 0;
+    virtual QList<RowMap> getDiensteImZeitraum(qint64 benutzerId, qint64 von, qint64 bis) = 0;
+    // See DiensteDao::getUeberschneidungen.
+    virtual QList<RowMap> getUeberschneidungen(qint64 benutzerId, qint64 von, std::optional<qint64> bis,
+                                               qint64 gemeindeId, qint64 entgeltId, std::optional<qint64> ohneId) = 0;
 };

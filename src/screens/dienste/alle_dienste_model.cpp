@@ -67,9 +67,14 @@ QVariant AlleDiensteModel::data(const QModelIndex &index, int role) const
             return untertitel(row);
         case DiensteIdRole:
             return idAt(index.row());
+        case KollisionRole:
+            return m_kollisionen.value(m_entries.at(index.row()));
         case Qt::AccessibleTextRole: {
             // Title and subtitle read as one sentence, the line breaks as pauses.
             QString spoken = titel(row) + QLatin1Char('\n') + untertitel(row).trimmed();
+            const QString kollision = m_kollisionen.value(m_entries.at(index.row()));
+            if (!kollision.isEmpty())
+                spoken += QStringLiteral("\nüberschneidet sich mit ") + kollision;
             return spoken.replace(QLatin1Char('\n'), QStringLiteral(", "));
         }
         case Qt::ToolTipRole:
@@ -78,6 +83,13 @@ QVariant AlleDiensteModel::data(const QModelIndex &index, int role) const
         default:
             return {};
     }
+}
+
+void AlleDiensteModel::setKollisionen(QHash<int, QString> kollisionen)
+{
+    m_kollisionen = std::move(kollisionen);
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_entries.size()) - 1, 0));
 }
 
 void AlleDiensteModel::showEntries(QList<int> entries)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 
 #include "models/row_map.h"
@@ -19,7 +20,8 @@ public:
     {
         TitelRole = Qt::UserRole + 1,  // "gruppe Dienstart\nGemeindeName"
         UntertitelRole,                // "start\nend"
-        DiensteIdRole
+        DiensteIdRole,
+        KollisionRole,  // the services it collides with, empty when none
     };
 
     explicit AlleDiensteModel(const DiensteListeFilter &filter, QObject *parent = nullptr);
@@ -34,6 +36,8 @@ public:
     void reorder(const QList<int> &entries);
 
     const QList<int> &entries() const { return m_entries; }
+    // What each entry of the filter collides with (see DienstUeberschneidung::kollisionsTexte).
+    void setKollisionen(QHash<int, QString> kollisionen);
     const RowMap &rowAt(int row) const;
     qint64 idAt(int row) const;
 
@@ -43,4 +47,5 @@ public:
 private:
     const DiensteListeFilter &m_filter;
     QList<int> m_entries;
+    QHash<int, QString> m_kollisionen;
 };

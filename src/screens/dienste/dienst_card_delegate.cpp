@@ -91,9 +91,21 @@ void DienstCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     int y = card.top() + kPadding;
     painter->setFont(bold);
     painter->setPen(colors.text);
+    // A service that collides with another carries a warning sign before its title.
+    const bool kollidiert = !index.data(AlleDiensteModel::KollisionRole).toString().isEmpty();
     for (int i = 0; i < 2 && i < title.size(); ++i) {
-        painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                          titleMetrics.elidedText(title.at(i), Qt::ElideRight, textWidth));
+        int left = textLeft;
+        if (i == 0 && kollidiert) {
+            const QString sign = QStringLiteral("⚠ ");
+            painter->setPen(colors.warning);
+            painter->drawText(QRect(left, y, textWidth, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                              sign);
+            left += titleMetrics.horizontalAdvance(sign);
+            painter->setPen(colors.text);
+        }
+        const int width = textWidth - (left - textLeft);
+        painter->drawText(QRect(left, y, width, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(title.at(i), Qt::ElideRight, width));
         y += titleMetrics.lineSpacing();
     }
     y += 4;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigator.h"
+#include "dialoge/ueberschneidung_frage.h"
 #include "models/dienst.h"
 #include "providers/registry.h"
 #include "repositories/interfaces/i_dienste_repository.h"
@@ -248,6 +249,10 @@ void DienstEditSeite::save()
     if (!(bemerkungWarLeer && m_bemerkungText.text().isEmpty()))
         dienst.bemerkung = m_bemerkungText.text();
 
+    // The service itself is left out of the check by its key.
+    const QPointer<DienstEditSeite> self(this);
+    if (!ueberschneidungErlaubt(this, m_ctx.registry.diensteRepositoryProvider(), dienst) || !self)
+        return;
     if (m_ctx.registry.diensteRepositoryProvider().update(dienst) == 0) {
         m_ctx.snackBar.showError(kNichtGeaendert);
         return;
