@@ -8,6 +8,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache fonts-dejavu-core qt6-base-dev
   qt6-svg-dev libqt6svg6 libsqlitecpp-dev libxlsxwriter-dev nlohmann-json3-dev libssl-dev libzip-dev
   libpugixml-dev xvfb xauth x11-utils imagemagick poppler-utils python3-openpyxl
   dbus-x11 at-spi2-core python3-pyatspi libqpdf-dev libreoffice-calc-nogui locales)
+# A parish office's PostgreSQL server: libpq's header for the build, the server for the tests' own private cluster.
+PACKAGES+=(postgresql-15 libpq-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

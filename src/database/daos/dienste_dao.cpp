@@ -1,8 +1,5 @@
 #include "database/daos/dienste_dao.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <QDate>
 #include <QDateTime>
 #include <stdexcept>
@@ -12,6 +9,7 @@
 #include "database/daos/master_data_dao.h"
 #include "database/daos/sql_values.h"
 #include "database/db_guard.h"
+#include "database/sql/sql_transaction.h"
 
 namespace {
 
@@ -34,7 +32,7 @@ struct DiensteRows
 
     static std::optional<qint64> keyOf(const Dienst &d) { return d.diensteId; }
 
-    static int bindFields(SQLite::Statement &q, int index, const Dienst &d)
+    static int bindFields(Sql::Statement &q, int index, const Dienst &d)
     {
         using SqlValues::bind;
         bind(q, index++, d.benutzerId);
@@ -57,7 +55,7 @@ const QString kJoin = QStringLiteral(
     " INNER JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
     " INNER JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id");
 
-int yearOf(const SQLite::Statement &q, int index, int currentYear)
+int yearOf(const Sql::Statement &q, int index, int currentYear)
 {
     const std::optional<qint64> ms = SqlValues::optInt64At(q, index);
     if (!ms)
@@ -81,9 +79,8 @@ int DiensteDao::deleteRecord(qint64 id)
 {
     return dbGuard(
         [&] {
-            SQLite::Statement q(
-                m_db.connection(),
-                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            Sql::Statement q(m_db.connection(),
+                             (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()));
             int i = 1;
             SqlValues::bind(q, i++, id);
             SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -98,13 +95,11 @@ int DiensteDao::deleteMany(const QList<qint64> &ids)
 {
     return dbGuard(
         [&] {
-            SQLite::Database &db = m_db.connection();
+            Sql::Connection &db = m_db.connection();
             // One transaction for the whole selection: thousands of deletions take milliseconds
             // instead of minutes, and a failure halfway leaves every service in place.
-            SQLite::Transaction transaction(db);
-            SQLite::Statement q(
-                db,
-                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            Sql::Transaction transaction(db);
+            Sql::Statement q(db, (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()));
             int deleted = 0;
             for (const qint64 id : ids) {
                 int i = 1;
@@ -123,10 +118,9 @@ int DiensteDao::countForBenutzer(qint64 benutzerId)
 {
     return dbGuard(
         [&] {
-            SQLite::Statement q(
+            Sql::Statement q(
                 m_db.connection(),
-                (QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = ?") + ownerCondition())
-                    .toStdString());
+                (QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = ?") + ownerCondition()));
             int i = 1;
             SqlValues::bind(q, i++, benutzerId);
             SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -147,9 +141,11 @@ QList<RowMap> DiensteDao::getDiensteAnzeige(qint64 benutzerId)
             static const QString select =
                 QStringLiteral(
                     "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
-                    "e.artDesDienstes, e.gruppe") +
+                    "e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
+            // In the order the services were entered, on either engine.
+            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
+                                                QStringLiteral(" ORDER BY d.dienste_id"));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(keys);
@@ -169,7 +165,7 @@ std::optional<RowMap> DiensteDao::getDienstAnzeige(qint64 id)
             static const QString select =
                 QStringLiteral(
                     "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, "
-                    "b.name, g.name, g.gemeinde_id, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "b.name, g.name, g.gemeinde_id, e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.dienste_id = ?");
             JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
             q.bind(id);
@@ -193,7 +189,7 @@ YearRange DiensteDao::getYearRange()
                 "FROM dienste_table");
             if (m_ownerId)
                 sql += QStringLiteral(" WHERE owner_id = ?");
-            SQLite::Statement q(m_db.connection(), sql.toStdString());
+            Sql::Statement q(m_db.connection(), sql);
             int i = 1;
             SqlValues::bindIfPresent(q, i, m_ownerId);
             if (!q.executeStep())
@@ -224,16 +220,17 @@ QList<RowMap> DiensteDao::getDiensteFuerExport(qint64 benutzerId, bool isPdf)
             static const QString listSelect =
                 QStringLiteral(
                     "SELECT b.benutzer_id, b.name, b.ort, b.strasse, d.dienste_id, d.datum_von, "
-                    "d.datum_bis, g.name, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "d.datum_bis, g.name, e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
             static const QString pdfSelect =
                 QStringLiteral(
                     "SELECT b.benutzer_id, b.name, b.ort, b.strasse, b.nachname, b.vorname, "
                     "b.pruefungsjahr, d.dienste_id, d.datum_von, d.datum_bis, g.name, g.km, "
-                    "e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            JoinedRead q(m_db.connection(),
-                         (isPdf ? pdfSelect : listSelect) + ownerCondition(QStringLiteral("d.owner_id")));
+            JoinedRead q(m_db.connection(), (isPdf ? pdfSelect : listSelect) +
+                                                ownerCondition(QStringLiteral("d.owner_id")) +
+                                                QStringLiteral(" ORDER BY d.dienste_id"));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(isPdf ? pdfKeys : listKeys);
@@ -254,12 +251,13 @@ QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> fro
                 QStringLiteral("Dienstart"), QStringLiteral("gruppe"),    QStringLiteral("stundenFaktor"),
                 QStringLiteral("datum_von"), QStringLiteral("datum_bis"), QStringLiteral("bemerkung"),
                 QStringLiteral("km")};
-            QString sql = includeBemerkung ? QStringLiteral(
-                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
-                                                 "d.datum_bis, d.bemerkung, d.km")
-                                           : QStringLiteral(
-                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
-                                                 "d.datum_bis, d.km");
+            QString sql = includeBemerkung
+                              ? QStringLiteral(
+                                    "SELECT e.\"artDesDienstes\", e.gruppe, e.\"stundenFaktor\", d.datum_von, "
+                                    "d.datum_bis, d.bemerkung, d.km")
+                              : QStringLiteral(
+                                    "SELECT e.\"artDesDienstes\", e.gruppe, e.\"stundenFaktor\", d.datum_von, "
+                                    "d.datum_bis, d.km");
             sql += kJoin + QStringLiteral(" WHERE d.benutzer_id = ? AND d.gemeinde_id = ?") +
                    ownerCondition(QStringLiteral("d.owner_id"));
             // Both ends of the period are inclusive; a missing end leaves that side open.
@@ -287,7 +285,7 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
             static const QStringList keys{QStringLiteral("AnzABCDid"), QStringLiteral("gruppe"),
                                           QStringLiteral("name")};
             QString sql = QStringLiteral(
-                "SELECT COUNT(d.entgelt_id) AS AnzABCDid, e.gruppe, g.name "
+                "SELECT COUNT(d.entgelt_id) AS \"AnzABCDid\", e.gruppe, MIN(g.name) "
                 "FROM dienste_table d, benutzer_table b, gemeinde_table g, entgelt_tabelle_table e "
                 "WHERE b.benutzer_id = ? AND d.gemeinde_id = ? AND d.benutzer_id = b.benutzer_id "
                 "AND d.entgelt_id = e.entgelt_id AND d.gemeinde_id = g.gemeinde_id");
