@@ -55,6 +55,18 @@ const QString kJoin = QStringLiteral(
     " INNER JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
     " INNER JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id");
 
+}  // namespace
+
+// " ORDER BY d.dienste_id" on the server, nothing for the file: SQLite's plan walks the services in
+// the order they were entered and a sort would only cost time, while the server's hash joins return
+// them in any order.
+QString entryOrder(const Sql::Connection &db)
+{
+    return db.engine() == Sql::Engine::Postgres ? QStringLiteral(" ORDER BY d.dienste_id") : QString();
+}
+
+namespace {
+
 int yearOf(const Sql::Statement &q, int index, int currentYear)
 {
     const std::optional<qint64> ms = SqlValues::optInt64At(q, index);
@@ -143,9 +155,8 @@ QList<RowMap> DiensteDao::getDiensteAnzeige(qint64 benutzerId)
                     "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
                     "e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            // In the order the services were entered, on either engine.
-            JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
-                                                QStringLiteral(" ORDER BY d.dienste_id"));
+            Sql::Connection &db = m_db.connection();
+            JoinedRead q(db, select + ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(db));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(keys);
@@ -228,9 +239,9 @@ QList<RowMap> DiensteDao::getDiensteFuerExport(qint64 benutzerId, bool isPdf)
                     "b.pruefungsjahr, d.dienste_id, d.datum_von, d.datum_bis, g.name, g.km, "
                     "e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            JoinedRead q(m_db.connection(), (isPdf ? pdfSelect : listSelect) +
-                                                ownerCondition(QStringLiteral("d.owner_id")) +
-                                                QStringLiteral(" ORDER BY d.dienste_id"));
+            Sql::Connection &db = m_db.connection();
+            JoinedRead q(
+                db, (isPdf ? pdfSelect : listSelect) + ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(db));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(isPdf ? pdfKeys : listKeys);

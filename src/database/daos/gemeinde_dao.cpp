@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "database/daos/dienste_dao.h"
 #include "database/daos/master_data_dao.h"
 
 namespace {
@@ -147,7 +148,7 @@ QList<RowMap> GemeindeDao::getGemeindenFuerBenutzerExport(qint64 benutzerId, boo
             sql += QStringLiteral(
                        " FROM gemeinde_table g INNER JOIN dienste_table d ON d.gemeinde_id = g.gemeinde_id"
                        " WHERE d.benutzer_id = ?") +
-                   ownerCondition(QStringLiteral("d.owner_id")) + QStringLiteral(" ORDER BY d.dienste_id");
+                   ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(m_db.connection());
             Sql::Statement q(m_db.connection(), sql);
             int i = 1;
             SqlValues::bind(q, i++, benutzerId);
