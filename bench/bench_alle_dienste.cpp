@@ -29,6 +29,7 @@
 #include "app/navigator.h"
 #include "database/app_database.h"
 #include "database/daos/dienste_dao.h"
+#include "database/sql/sqlite_connection.h"
 #include "platform/core/platform.h"
 #include "providers/registry.h"
 #include "screens/dienste/alle_dienste_model.h"
@@ -182,9 +183,9 @@ int main(int argc, char **argv)
         return 1;
     }
     AppDatabase database(dir.filePath(QStringLiteral("bench.db")));
-    fillStore(database.connection());
+    fillStore(static_cast<Sql::SqliteConnection &>(database.connection()).database());
     DiensteDao dao(database);
-    sqlite3 *handle = database.connection().getHandle();
+    sqlite3 *handle = static_cast<Sql::SqliteConnection &>(database.connection()).database().getHandle();
     const std::string sql = capturedSql(handle, [&dao] { dao.getDiensteAnzeige(kMusician); });
 
     QList<RowMap> rows;

@@ -23,11 +23,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 
+#include <libpq-fe.h>
+
 #include "bench_timing.h"
+#include "database/sql/sql_statement.h"
+#include "services/backup/backup_layout.h"
+#include "support/pg_test_server.h"
 #include "database/app_database.h"
+#include "database/sql/sqlite_connection.h"
 #include "models/app_user.h"
 #include "services/backup/backup_layout.h"
 #include "services/backup/backup_service.h"
@@ -187,6 +194,77 @@ long peakMegabytes()
     return -1;
 }
 
+// The rows of the five tables as the server reads them (text, or none for NULL), taken from the file
+// store, and the insert of each table with numbered placeholders.
+struct BareTable
+{
+    std::string table;
+    std::string key;
+    std::string insert;
+    std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+std::vector<BareTable> bareTables(Sql::Connection &file)
+{
+    std::vector<BareTable> tables;
+    for (const BackupLayout::Table &t : BackupLayout::tables()) {
+        BareTable bare{std::string(t.sqlTable), std::string(t.idMember), {}, {}};
+        std::string columns;
+        std::string marks;
+        for (int i = 0; i < t.columns.size(); ++i) {
+            columns += (i ? ", \"" : "\"") + std::string(t.columns[i].column) + "\"";
+            marks += (i ? ", $" : "$") + std::to_string(i + 1);
+        }
+        bare.insert = "INSERT INTO " + bare.table + " (" + columns + ") VALUES (" + marks + ")";
+        Sql::Statement q(file, "SELECT " + columns + " FROM " + bare.table);
+        while (q.executeStep()) {
+            std::vector<std::optional<std::string>> row;
+            for (int i = 0; i < q.columnCount(); ++i)
+                row.push_back(q.isNull(i) ? std::nullopt : std::optional<std::string>(std::string(q.text(i))));
+            bare.rows.push_back(std::move(row));
+        }
+        tables.push_back(std::move(bare));
+    }
+    return tables;
+}
+
+void mustWork(PGconn *conn, PGresult *r)
+{
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "bare libpq: %s\n", PQerrorMessage(conn));
+        std::exit(1);
+    }
+    PQclear(r);
+}
+
+// The same import as a bare libpq loop: one transaction, the deletes, every row inserted by a
+// prepared statement, the counters set to the highest id.
+void bareImport(PGconn *conn, const std::vector<BareTable> &tables)
+{
+    mustWork(conn, PQexec(conn, "BEGIN"));
+    for (const char *table :
+         {"dienste_table", "benutzer_table", "gemeinde_table", "entgelt_tabelle_table", "einstellungen_table"})
+        mustWork(conn, PQexec(conn, (std::string("DELETE FROM ") + table).c_str()));
+    int n = 0;
+    for (const BareTable &t : tables) {
+        const std::string name = "bare_import_" + std::to_string(n++);
+        mustWork(conn, PQprepare(conn, name.c_str(), t.insert.c_str(), 0, nullptr));
+        std::vector<const char *> values;
+        for (const auto &row : t.rows) {
+            values.clear();
+            for (const auto &v : row)
+                values.push_back(v ? v->c_str() : nullptr);
+            mustWork(conn, PQexecPrepared(conn, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0));
+        }
+        mustWork(conn, PQexec(conn, ("DEALLOCATE " + name).c_str()));
+        mustWork(conn, PQexec(conn, ("SELECT setval(pg_get_serial_sequence('" + t.table + "', '" + t.key +
+                                     "'), GREATEST(1, (SELECT COALESCE(MAX(\"" + t.key + "\"), 0) FROM " + t.table + ")))")
+                                        .c_str()));
+    }
+    mustWork(conn, PQexec(conn, "COMMIT"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -198,7 +276,7 @@ int main(int argc, char **argv)
         return 1;
     }
     AppDatabase database(QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db")));
-    SQLite::Database &db = database.connection();
+    SQLite::Database &db = static_cast<Sql::SqliteConnection &>(database.connection()).database();
     BackupService service(database, administrator());
 
     QByteArray file;
@@ -271,10 +349,47 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The same file into a private PostgreSQL server, beside a bare libpq loop doing the same inserts.
+    AppDatabase pgDatabase(PgTestServer::shared().createSchema());
+    {
+        Sql::Statement account(pgDatabase.connection(),
+                               "INSERT INTO app_user_table (user_id, email, password_hash, role, created_at) VALUES "
+                               "(1, 'kantor@example.de', 'x', 'gemeinde_admin', 1700000000000)");
+        account.exec();
+    }
+    BackupService pgService(pgDatabase, administrator());
+    const std::vector<BareTable> tables = bareTables(database.connection());
+    PGconn *bare = PQconnectdb(pgDatabase.filePath().toUtf8().constData());
+    if (PQstatus(bare) != CONNECTION_OK) {
+        std::fprintf(stderr, "bare libpq: %s\n", PQerrorMessage(bare));
+        return 1;
+    }
+    const int repetitions = g_repetitions;
+    g_repetitions = std::min(g_repetitions, 3);
+    BenchTiming pgImportTime;
+    BenchTiming bareImportTime;
+    for (int r = 0; r < g_repetitions; ++r) {
+        pgImportTime.run([&] { pgService.importFromJson(file); });
+        bareImportTime.run([&] { bareImport(bare, tables); });
+    }
+    g_repetitions = repetitions;
+    PQfinish(bare);
+    Sql::Statement pgCount(pgDatabase.connection(), "SELECT COUNT(*) FROM dienste_table");
+    pgCount.executeStep();
+    if (pgCount.int64(0) != services) {
+        std::fprintf(stderr, "the server holds %lld services, not %lld\n", static_cast<long long>(pgCount.int64(0)),
+                     services);
+        return 1;
+    }
+
     std::printf("%-10s %12s %16s %8s %10s %8s\n", "operation", "backup ms", "SQLite JSON ms", "ratio", "cpu ratio",
                 "goal");
     printRow("import", importTime, sqliteImportTime, "<= 1.0");
     printRow("export", exportTime, sqliteExportTime, "<= 1.5");
+    std::printf("\nPostgreSQL over loopback, best of %d: import %.1f ms, bare libpq loop (same inserts, one "
+                "transaction) %.1f ms, ratio %.2f (goal <= 1.2)\n",
+                std::min(g_repetitions, 3), pgImportTime.wallMs, bareImportTime.wallMs,
+                pgImportTime.wallMs / bareImportTime.wallMs);
     std::printf("\nexported text: backup %.1f MB (indented), SQLite %.1f MB (compact); peak memory %ld MB\n",
                 double(file.size()) / 1e6, double(sqliteBytes) / 1e6, peakMegabytes());
     if (sqliteImportTime && sqliteExportTime) {

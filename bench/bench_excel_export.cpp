@@ -29,6 +29,7 @@
 #include "database/app_database.h"
 #include "database/daos/dienste_dao.h"
 #include "database/daos/gemeinde_dao.h"
+#include "database/sql/sqlite_connection.h"
 #include "services/export/excel_export_workbook.h"
 #include "services/export/excel_formate.h"
 #include "services/export/excel_verguetung_service.h"
@@ -210,7 +211,7 @@ int main(int argc, char **argv)
         return 1;
     }
     AppDatabase database(QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db")));
-    fillStore(database.connection());
+    fillStore(static_cast<Sql::SqliteConnection &>(database.connection()).database());
     DiensteDao dienste(database);
     GemeindeDao gemeinden(database);
 

@@ -17,6 +17,8 @@ PACKAGES+=(sqlite3)
 PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 # The calendar: libical writes and reads iCalendar files; Python's reader checks them in the tests.
 PACKAGES+=(libical-dev python3-icalendar)
+# A parish office's PostgreSQL server: libpq's header for the build, the server for the tests' own private cluster.
+PACKAGES+=(postgresql-15 libpq-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

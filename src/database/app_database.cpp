@@ -1,12 +1,14 @@
 #include "database/app_database.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 #include <QDir>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "database/executor_io.h"
 #include "database/sicherungskopie_ablage.h"
+#include "database/sql/pg_connection.h"
+#include "database/sql/sql_transaction.h"
+#include "database/sql/sqlite_connection.h"
 
 namespace {
 
@@ -15,15 +17,16 @@ AppDatabase *g_instance = nullptr;
 // A locked file makes statements wait this long before they fail.
 constexpr int kBusyTimeoutMs = 2000;
 
-void exec(SQLite::Database &db, const QString &sql)
+void exec(Sql::Connection &db, const QString &sql)
 {
-    db.exec(sql.toStdString());
+    db.exec(sql);
 }
 
-void addColumn(SQLite::Database &db, const TableDescriptor &table, const char *column)
+void addColumn(Sql::Connection &db, const TableDescriptor &table, const char *column)
 {
-    exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
-                 .arg(table.name, table.columnDefinition(QString::fromLatin1(column))));
+    exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                 .arg(db.quoteIdentifier(table.name),
+                      db.columnDefinition(table.columnDefinition(QString::fromLatin1(column)))));
 }
 
 }  // namespace
@@ -53,15 +56,24 @@ void AppDatabase::setInstance(AppDatabase *db)
     g_instance = db;
 }
 
-SQLite::Database &AppDatabase::connection()
+bool AppDatabase::isServerDescription(const QString &description)
 {
-    if (!m_db) {
+    // libpq's URI form, or its "keyword = value" form; a path of a file has neither.
+    static const QRegularExpression keywordValue(QStringLiteral("^\\s*[A-Za-z_]+\\s*="));
+    return description.startsWith(QLatin1String("postgresql://")) ||
+           description.startsWith(QLatin1String("postgres://")) || keywordValue.match(description).hasMatch();
+}
+
+Sql::Connection &AppDatabase::connection()
+{
+    if (!m_db && isServerDescription(m_filePath)) {
+        m_db = std::make_unique<Sql::PgConnection>(m_filePath);
+    } else if (!m_db) {
         // Without a documents folder there is no place for the store; an empty or relative path
         // would make SQLite open a temporary or a new, empty file somewhere else.
         if (m_filePath.isEmpty() || QDir::isRelativePath(m_filePath))
             throw std::runtime_error("no place for the database file (documents folder unknown)");
-        m_db = std::make_unique<SQLite::Database>(m_filePath.toStdString(),
-                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+        m_db = std::make_unique<Sql::SqliteConnection>(m_filePath, kBusyTimeoutMs);
     }
     if (!m_schemaReady) {
         prepareSchema(*m_db);
@@ -76,33 +88,35 @@ void AppDatabase::reopen()
     m_schemaReady = false;
 }
 
-void AppDatabase::prepareSchema(SQLite::Database &db)
+void AppDatabase::prepareSchema(Sql::Connection &db)
 {
-    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    const int version = db.schemaVersion();
     if (version == Tables::kSchemaVersion)
         return;
-    // Years of records are at stake: no upgrade runs without a safety copy of the file as it was.
-    if (version != 0)
-        SicherungskopieAblage::vorUpgrade(db, m_filePath);
+    // Years of records are at stake: no upgrade of the file runs without a safety copy of it as it
+    // was. A server keeps its own backups, made by whoever runs it.
+    if (version != 0 && db.engine() == Sql::Engine::Sqlite)
+        SicherungskopieAblage::vorUpgrade(static_cast<Sql::SqliteConnection &>(db).database(), m_filePath);
     // The whole creation or upgrade, with the new version number, is one transaction: a failing
-    // step leaves the file exactly as it was, so a later start can try again.
-    SQLite::Transaction transaction(db);
+    // step leaves the store exactly as it was, so a later start can try again (both engines change
+    // their schema inside a transaction).
+    Sql::Transaction transaction(db);
     if (version == 0)
         createAll(db);
     else
         upgrade(db, version);
-    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(Tables::kSchemaVersion));
+    db.setSchemaVersion(Tables::kSchemaVersion);
     transaction.commit();
 }
 
-void AppDatabase::createAll(SQLite::Database &db)
+void AppDatabase::createAll(Sql::Connection &db)
 {
     for (const TableDescriptor *table : Tables::all())
-        exec(db, table->createStatement());
+        exec(db, table->createStatement(db));
     exec(db, Tables::einstellungenUniqueIndex());
 }
 
-void AppDatabase::upgrade(SQLite::Database &db, int from)
+void AppDatabase::upgrade(Sql::Connection &db, int from)
 {
     const TableDescriptor &einstellungen = Tables::einstellungenTable();
     const TableDescriptor &benutzer = Tables::benutzerTable();
@@ -129,7 +143,7 @@ void AppDatabase::upgrade(SQLite::Database &db, int from)
     if (from < 7)
         addColumn(db, einstellungen, "dienstEndeNutzeStartDatum");
     if (from < 8) {
-        exec(db, QStringLiteral("ALTER TABLE \"einstellungen_table\" ADD COLUMN \"benutzer_id\" INTEGER NULL"));
+        addColumn(db, einstellungen, "benutzer_id");
         exec(db, Tables::einstellungenUniqueIndex());
     }
     if (from < 9) {
@@ -138,7 +152,7 @@ void AppDatabase::upgrade(SQLite::Database &db, int from)
         exec(db, QStringLiteral("DROP INDEX IF EXISTS \"einstellungen_benutzer_id_unique\""));
     }
     if (from < 10) {
-        exec(db, Tables::appUserTable().createStatement());
+        exec(db, Tables::appUserTable().createStatement(db));
         addColumn(db, benutzer, "owner_id");
         addColumn(db, gemeinde, "owner_id");
         addColumn(db, Tables::entgeltTabelleTable(), "owner_id");

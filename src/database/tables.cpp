@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "database/sql/sql_connection.h"
+
 namespace {
 
 QString col(const char *name, const char *definition)
@@ -14,6 +16,15 @@ QString col(const char *name, const char *definition)
 QString TableDescriptor::createStatement() const
 {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(name, columns.join(QStringLiteral(", ")));
+}
+
+QString TableDescriptor::createStatement(const Sql::Connection &connection) const
+{
+    QStringList definitions;
+    for (const QString &c : columns)
+        definitions.append(connection.columnDefinition(c));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(connection.quoteIdentifier(name), definitions.join(QStringLiteral(", ")));
 }
 
 QString TableDescriptor::columnDefinition(const QString &column) const
@@ -33,28 +44,39 @@ QString Tables::defaultUpdateUrl()
 
 const TableDescriptor &Tables::appUserTable()
 {
-    static const TableDescriptor t{QStringLiteral("app_user_table"),
-                                   {col("user_id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"),
-                                    col("email", "TEXT NOT NULL UNIQUE"), col("display_name", "TEXT NULL"),
-                                    col("password_hash", "TEXT NOT NULL"), col("role", "TEXT NOT NULL"),
-                                    col("is_active", "INTEGER NOT NULL DEFAULT 1"), col("created_at", "INTEGER NOT NULL"),
-                                    col("last_login", "INTEGER NULL")}};
+    static const TableDescriptor t{
+        QStringLiteral("app_user_table"),
+        {col("user_id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"), col("email", "TEXT NOT NULL UNIQUE"),
+         col("display_name", "TEXT NULL"), col("password_hash", "TEXT NOT NULL"), col("role", "TEXT NOT NULL"),
+         col("is_active", "INTEGER NOT NULL DEFAULT 1"), col("created_at", "INTEGER NOT NULL"),
+         col("last_login", "INTEGER NULL")}};
     return t;
 }
 
 const TableDescriptor &Tables::benutzerTable()
 {
-    static const TableDescriptor t{
-        QStringLiteral("benutzer_table"),
-        {col("benutzer_id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"),
-         col("benutzer_default", "INTEGER NOT NULL DEFAULT 0"), col("vorname", "TEXT NOT NULL"),
-         col("nachname", "TEXT NOT NULL"), col("name", "TEXT NOT NULL"), col("strasse", "TEXT NULL"),
-         col("ort", "TEXT NULL"), col("geburtsdatum", "INTEGER NULL"),
-         col("pruefung", "TEXT NOT NULL DEFAULT 'ohne Prüfung'"), col("pruefungsjahr", "INTEGER NULL"),
-         col("stufe", "INTEGER NULL"), col("berufstart", "INTEGER NULL"), col("organist", "INTEGER NOT NULL DEFAULT 1"),
-         col("chorleiter", "INTEGER NOT NULL DEFAULT 0"), col("telefon", "TEXT NOT NULL DEFAULT ''"),
-         col("email", "TEXT NULL"), col("stundenSatz", "REAL NULL"), col("wochenarbeitszeit", "REAL NULL"),
-         col("bemerkung", "TEXT NULL"), col("sonstiges", "TEXT NULL"), col("owner_id", "INTEGER NULL")}};
+    static const TableDescriptor t{QStringLiteral("benutzer_table"),
+                                   {col("benutzer_id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"),
+                                    col("benutzer_default", "INTEGER NOT NULL DEFAULT 0"),
+                                    col("vorname", "TEXT NOT NULL"),
+                                    col("nachname", "TEXT NOT NULL"),
+                                    col("name", "TEXT NOT NULL"),
+                                    col("strasse", "TEXT NULL"),
+                                    col("ort", "TEXT NULL"),
+                                    col("geburtsdatum", "INTEGER NULL"),
+                                    col("pruefung", "TEXT NOT NULL DEFAULT 'ohne Prüfung'"),
+                                    col("pruefungsjahr", "INTEGER NULL"),
+                                    col("stufe", "INTEGER NULL"),
+                                    col("berufstart", "INTEGER NULL"),
+                                    col("organist", "INTEGER NOT NULL DEFAULT 1"),
+                                    col("chorleiter", "INTEGER NOT NULL DEFAULT 0"),
+                                    col("telefon", "TEXT NOT NULL DEFAULT ''"),
+                                    col("email", "TEXT NULL"),
+                                    col("stundenSatz", "REAL NULL"),
+                                    col("wochenarbeitszeit", "REAL NULL"),
+                                    col("bemerkung", "TEXT NULL"),
+                                    col("sonstiges", "TEXT NULL"),
+                                    col("owner_id", "INTEGER NULL")}};
     return t;
 }
 
@@ -111,8 +133,8 @@ const TableDescriptor &Tables::diensteTable()
 
 QList<const TableDescriptor *> Tables::all()
 {
-    return {&appUserTable(),        &benutzerTable(),       &entgeltTabelleTable(),
-            &gemeindeTable(),       &einstellungenTable(),  &diensteTable()};
+    return {&appUserTable(),  &benutzerTable(),      &entgeltTabelleTable(),
+            &gemeindeTable(), &einstellungenTable(), &diensteTable()};
 }
 
 QString Tables::einstellungenUniqueIndex()

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Sql {
+class Connection;
+}
+
 // One table of the database: its name and its column definitions in creation order.
 struct TableDescriptor
 {
@@ -10,6 +14,8 @@ struct TableDescriptor
     QStringList columns;  // "name" TYPE NULL|NOT NULL [DEFAULT x] [PRIMARY KEY AUTOINCREMENT|UNIQUE]
 
     QString createStatement() const;
+    // The same in the terms of the connection's engine.
+    QString createStatement(const Sql::Connection &connection) const;
     // The definition of one column, for ALTER TABLE ... ADD COLUMN.
     QString columnDefinition(const QString &column) const;
 };

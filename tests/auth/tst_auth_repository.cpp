@@ -1,7 +1,7 @@
-#include <SQLiteCpp/Exception.h>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
+#include "database/sql/sql_error.h"
 
 #include "database/daos/app_user_dao.h"
 #include "repositories/auth_repository.h"
@@ -388,7 +388,7 @@ void TestAuthRepository::dao_rowRoundTripAndUniqueEmail()
     // The UNIQUE column is the last guard against two registrations racing past the lookup.
     AppUser twin = user;
     twin.userId = std::nullopt;
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, m_dao->insert(twin));
+    QVERIFY_THROWS_EXCEPTION(Sql::Error, m_dao->insert(twin));
     QCOMPARE(m_dao->count(), 1);
     QCOMPARE(m_dao->deleteUser(42), 1);
     QCOMPARE(m_dao->count(), 0);
@@ -409,12 +409,12 @@ void TestAuthRepository::dao_inTransactionRollsBackWhenWorkThrows()
 void TestAuthRepository::dao_failuresReachTheCaller()
 {
     m_db->exec(QStringLiteral("DROP TABLE app_user_table"));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, m_repo->hasUsers());
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, m_repo->getAllUsers());
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+    QVERIFY_THROWS_EXCEPTION(Sql::Error, m_repo->hasUsers());
+    QVERIFY_THROWS_EXCEPTION(Sql::Error, m_repo->getAllUsers());
+    QVERIFY_THROWS_EXCEPTION(Sql::Error,
                              m_repo->registerAccount(std::nullopt, QStringLiteral("a@example.de"), kPassword, kUser));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, m_repo->setUserActive(1, false));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+    QVERIFY_THROWS_EXCEPTION(Sql::Error, m_repo->setUserActive(1, false));
+    QVERIFY_THROWS_EXCEPTION(Sql::Error,
                              m_repo->registerFirstAdmin(std::nullopt, QStringLiteral("a@example.de"), kPassword));
 }
 

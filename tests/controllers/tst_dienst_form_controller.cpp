@@ -122,7 +122,7 @@ private:
     void addEinstellungen(qint64 benutzerId, qint64 themeMode, std::optional<qint64> flag = std::nullopt)
     {
         if (flag) {
-            SQLite::Statement q(m_db->sql(),
+            SQLite::Statement q(m_db->sqlite(),
                                 "INSERT INTO einstellungen_table (benutzer_id, themeMode, "
                                 "dienstEndeNutzeStartDatum) VALUES (?, ?, ?)");
             q.bind(1, static_cast<int64_t>(benutzerId));
@@ -130,7 +130,8 @@ private:
             q.bind(3, static_cast<int64_t>(*flag));
             q.exec();
         } else {
-            SQLite::Statement q(m_db->sql(), "INSERT INTO einstellungen_table (benutzer_id, themeMode) VALUES (?, ?)");
+            SQLite::Statement q(m_db->sqlite(),
+                                "INSERT INTO einstellungen_table (benutzer_id, themeMode) VALUES (?, ?)");
             q.bind(1, static_cast<int64_t>(benutzerId));
             q.bind(2, static_cast<int64_t>(themeMode));
             q.exec();
@@ -140,7 +141,7 @@ private:
     // A settings row that belongs to an account (owner), for a musician or for none.
     void addEinstellungenOf(std::optional<qint64> benutzerId, qint64 themeMode, qint64 owner)
     {
-        SQLite::Statement q(m_db->sql(),
+        SQLite::Statement q(m_db->sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, themeMode, owner_id) VALUES (?, ?, ?)");
         if (benutzerId)
             q.bind(1, static_cast<int64_t>(*benutzerId));
@@ -727,7 +728,7 @@ private slots:
         QCOMPARE(diensteRows(), 1);
         QVERIFY(id.has_value());
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT dienste_id FROM dienste_table")), *id);
-        SQLite::Database &sql = m_db->sql();
+        SQLite::Database &sql = m_db->sqlite();
         SQLite::Statement q(sql,
                             "SELECT benutzer_id, gemeinde_id, entgelt_id, datum_von, datum_bis, stundenGenau, "
                             "km, bemerkung FROM dienste_table");

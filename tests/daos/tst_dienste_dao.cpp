@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "database/daos/dienste_dao.h"
+#include "database/sql/sql_statement.h"
 #include "database_error_capture.h"
 #include "fixture_rows.h"
+#include "support/engine_runs.h"
 #include "support/test_database.h"
 
 using Owner = std::optional<qint64>;
@@ -90,9 +92,12 @@ void TestDiensteDao::init()
     m_t = std::make_unique<TestDatabase>();
     // Every kind of row counts its ids in a range of its own (musicians from 11, employers from 21, pay
     // entries from 31, services from 41), so a query that reads one id or date column for another shows.
-    m_t->exec(
-        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('benutzer_table', 10), "
-                       "('gemeinde_table', 20), ('entgelt_tabelle_table', 30), ('dienste_table', 40)"));
+    const std::pair<const char *, const char *> tables[] = {{"benutzer_table", "benutzer_id"},
+                                                            {"gemeinde_table", "gemeinde_id"},
+                                                            {"entgelt_tabelle_table", "entgelt_id"},
+                                                            {"dienste_table", "dienste_id"}};
+    for (int i = 0; i < 4; ++i)
+        m_t->sql().setCounter(QLatin1String(tables[i].first), QLatin1String(tables[i].second), 10 * (i + 1));
     m_m = FixtureRows::benutzer(*m_t, QStringLiteral("Anna"), std::nullopt);
     m_other = FixtureRows::benutzer(*m_t, QStringLiteral("Bernd"), std::nullopt);
     m_g = FixtureRows::gemeinde(*m_t, QStringLiteral("St. Jürgen"), std::nullopt, QStringLiteral("12"));
@@ -127,7 +132,7 @@ void TestDiensteDao::insertAndReadDisplayRow()
     const qint64 id = dao.insert(d);
     QVERIFY(id > 0);
     QCOMPARE(FixtureRows::ownerOf(*m_t, "dienste_table", "dienste_id", id), scope);
-    QCOMPARE(m_t->scalar(QStringLiteral("SELECT stundenGenau FROM dienste_table WHERE dienste_id = %1").arg(id)),
+    QCOMPARE(m_t->scalar(QStringLiteral("SELECT \"stundenGenau\" FROM dienste_table WHERE dienste_id = %1").arg(id)),
              3600000);
 
     const std::optional<RowMap> row = dao.getDienstAnzeige(id);
@@ -283,9 +288,9 @@ void TestDiensteDao::deleteMany()
     for (const int i : left)
         expected << ids.at(i);
     QList<qint64> remaining;
-    SQLite::Statement q(m_t->sql(), "SELECT dienste_id FROM dienste_table ORDER BY dienste_id");
+    Sql::Statement q(m_t->sql(), "SELECT dienste_id FROM dienste_table ORDER BY dienste_id");
     while (q.executeStep())
-        remaining << q.getColumn(0).getInt64();
+        remaining << q.int64(0);
     QCOMPARE(remaining, expected);
 }
 
@@ -293,6 +298,8 @@ void TestDiensteDao::deleteMany()
 // even the first of the services, and the caller learns of the failure.
 void TestDiensteDao::deleteManyUnderAnotherWriter()
 {
+    if (m_t->engine() == Sql::Engine::Postgres)
+        QSKIP("a lock on the whole file is SQLite's; the server locks rows");
     QList<qint64> ids;
     for (int i = 0; i < 5; ++i)
         ids << FixtureRows::dienst(*m_t, {m_m, m_g, m_a, 1000 * i, 1000 * i + 500, 2});
@@ -456,10 +463,10 @@ void TestDiensteDao::employerExportRows_data()
     QTest::newRow("administrator sees every owner")
         << Bound() << Bound(150) << Owner() << false << QStringList{"A:100", "A:120", "B:50"} << false;
     // A service that starts inside and ends after the upper bound belongs to the period by its start.
-    QTest::newRow("upper bound on the start") << Bound(100) << Bound(300) << Owner(2) << false
-                                              << QStringList{"A:100", "A:300", "B:200"} << true;
-    QTest::newRow("upper bound on the end") << Bound(100) << Bound(300) << Owner(2) << false
-                                            << QStringList{"A:100", "B:200"} << false;
+    QTest::newRow("upper bound on the start")
+        << Bound(100) << Bound(300) << Owner(2) << false << QStringList{"A:100", "A:300", "B:200"} << true;
+    QTest::newRow("upper bound on the end")
+        << Bound(100) << Bound(300) << Owner(2) << false << QStringList{"A:100", "B:200"} << false;
 }
 
 void TestDiensteDao::employerExportRows()
@@ -517,8 +524,8 @@ void TestDiensteDao::groupCounts_data()
                              << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << false;
     QTest::newRow("upper bound on the start") << Bound(200) << Bound(320) << Owner(2)
                                               << QList<QVariantList>{{qint64(1), "A", g}, {qint64(1), "C", g}} << true;
-    QTest::newRow("upper bound on the end") << Bound(200) << Bound(320) << Owner(2)
-                                            << QList<QVariantList>{{qint64(1), "C", g}} << false;
+    QTest::newRow("upper bound on the end")
+        << Bound(200) << Bound(320) << Owner(2) << QList<QVariantList>{{qint64(1), "C", g}} << false;
     QTest::newRow("period without services") << Bound(1000) << Bound(2000) << Owner() << QList<QVariantList>{} << false;
 }
 
@@ -576,15 +583,19 @@ void TestDiensteDao::failingStoreYieldsFallbacks()
         {"getDiensteCountByGruppe", [&] { return dao.getDiensteCountByGruppe(1, m_m, 2, m_g).isEmpty(); }},
     };
 
+    // Each engine's own words for the missing table reach the log.
+    const QString missing = m_t->engine() == Sql::Engine::Postgres
+                                ? QStringLiteral("relation \"dienste_table\" does not exist")
+                                : QStringLiteral("no such table: dienste_table");
     DatabaseErrorCapture log;
     for (const auto &[name, operation] : operations) {
         log.clear();
         QVERIFY2(operation(), name);
         QVERIFY2(log.exactlyOneDatabaseError(),
                  qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + log.messages().join(QLatin1Char('|'))));
-        QVERIFY2(log.messages().first().contains(QStringLiteral("no such table")), name);
+        QVERIFY2(log.messages().first().contains(missing), qPrintable(log.messages().first()));
     }
 }
 
-QTEST_GUILESS_MAIN(TestDiensteDao)
+VESTRA_TEST_ON_EVERY_ENGINE(TestDiensteDao)
 #include "tst_dienste_dao.moc"

@@ -12,7 +12,27 @@
 #include "database/daos/gemeinde_dao.h"
 #include "database_error_capture.h"
 #include "fixture_rows.h"
+#include "support/engine_runs.h"
 #include "support/test_database.h"
+
+namespace {
+
+// A trigger "keep" that refuses the event on the table with the message "gesperrt" (when: only rows
+// that meet the condition), written in each engine's own trigger language.
+void blockingTrigger(TestDatabase &t, const QString &event, const QString &table, const QString &when = QString())
+{
+    if (t.engine() == Sql::Engine::Postgres) {
+        t.exec(QStringLiteral("CREATE OR REPLACE FUNCTION keep_fn() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$$ BEGIN RAISE EXCEPTION 'gesperrt'; END $$; "
+                              "CREATE TRIGGER keep BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION keep_fn()")
+                   .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+        return;
+    }
+    t.exec(QStringLiteral("CREATE TRIGGER keep BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+               .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN %1").arg(when)));
+}
+
+}  // namespace
 
 using Owner = std::optional<qint64>;
 
@@ -473,7 +493,7 @@ void TestMasterDataDaos::oneDefaultPerOwner()
                                                 QStringLiteral("gemeindedefault"));
     else
         std::tie(table, key, flag) = std::tuple(QStringLiteral("entgelt_tabelle_table"), QStringLiteral("entgelt_id"),
-                                                QStringLiteral("entgeltDefault"));
+                                                QStringLiteral("\"entgeltDefault\""));
     const auto flags = [&] {
         QString marked;
         for (qint64 id : ids)
@@ -522,12 +542,8 @@ void TestMasterDataDaos::failedMarkRollsBack_data()
 {
     QTest::addColumn<QString>("trigger");
     // The first mark of the step (clearing the old default) passes, the new one fails.
-    QTest::newRow("setting the mark")
-        << "CREATE TRIGGER keep BEFORE UPDATE OF benutzer_default ON benutzer_table WHEN NEW.benutzer_default = 1 "
-           "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END";
-    QTest::newRow("clearing the old mark")
-        << "CREATE TRIGGER keep BEFORE UPDATE OF benutzer_default ON benutzer_table WHEN NEW.benutzer_default = 0 "
-           "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END";
+    QTest::newRow("setting the mark") << "NEW.benutzer_default = 1";
+    QTest::newRow("clearing the old mark") << "NEW.benutzer_default = 0";
 }
 
 void TestMasterDataDaos::failedMarkRollsBack()
@@ -535,7 +551,7 @@ void TestMasterDataDaos::failedMarkRollsBack()
     QFETCH(QString, trigger);
     const qint64 old = FixtureRows::benutzer(*m_t, QStringLiteral("old"), 2, 1);
     const qint64 neu = FixtureRows::benutzer(*m_t, QStringLiteral("neu"), 2, 0);
-    m_t->exec(trigger);
+    blockingTrigger(*m_t, QStringLiteral("UPDATE OF benutzer_default"), QStringLiteral("benutzer_table"), trigger);
     BenutzerDao dao(m_t->db());
     dao.setOwnerId(2);
 
@@ -547,7 +563,8 @@ void TestMasterDataDaos::failedMarkRollsBack()
     QCOMPARE(m_t->scalar(QStringLiteral("SELECT benutzer_default FROM benutzer_table WHERE benutzer_id = %1").arg(neu)),
              0);
 
-    m_t->exec(QStringLiteral("DROP TRIGGER keep"));
+    m_t->exec(m_t->engine() == Sql::Engine::Postgres ? QStringLiteral("DROP TRIGGER keep ON benutzer_table")
+                                                     : QStringLiteral("DROP TRIGGER keep"));
     QVERIFY(dao.setDefaultForUser(neu));
 }
 
@@ -668,8 +685,7 @@ void TestMasterDataDaos::deleteCascadeRollsBackWhenAStepFails()
     FixtureRows::dienst(*m_t, {m, g, e, 1, 2});
     FixtureRows::dienst(*m_t, {m, g, e, 3, 4});
     // The last step (deleting the row itself) fails after the services are already gone.
-    m_t->exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
-                  .arg(table));
+    blockingTrigger(*m_t, QStringLiteral("DELETE"), table);
 
     DatabaseErrorCapture log;
     bool deleted = true;
@@ -814,11 +830,12 @@ void TestMasterDataDaos::smallestGroupDFactor()
 void TestMasterDataDaos::settingsReads()
 {
     const qint64 m = FixtureRows::benutzer(*m_t, QStringLiteral("m"), std::nullopt);
-    m_t->exec(
-        QStringLiteral("INSERT INTO einstellungen_table (benutzer_id, datumVorauswahl, kmFilterAktiv, kmAb, kmBis, "
-                       "themeMode, updateModus, updateUrl, dienstEndeNutzeStartDatum, owner_id) "
-                       "VALUES (%1, 7, 1, 2.5, 40.0, 1, 2, 'https://example.org/upd/', 0, 3)")
-            .arg(m));
+    m_t->exec(QStringLiteral(
+                  "INSERT INTO einstellungen_table (benutzer_id, \"datumVorauswahl\", \"kmFilterAktiv\", \"kmAb\", "
+                  "\"kmBis\", \"themeMode\", \"updateModus\", \"updateUrl\", \"dienstEndeNutzeStartDatum\", "
+                  "owner_id) "
+                  "VALUES (%1, 7, 1, 2.5, 40.0, 1, 2, 'https://example.org/upd/', 0, 3)")
+                  .arg(m));
     const qint64 withoutMusician = FixtureRows::einstellungen(*m_t, std::nullopt, std::nullopt);
 
     EinstellungenDao dao(m_t->db());
@@ -851,7 +868,12 @@ void TestMasterDataDaos::settingsReads()
 void TestMasterDataDaos::failingStoreYieldsFallbacks()
 {
     // A file that is not a database: every operation must log once and answer its fallback.
-    {
+    // On the server: a store whose tables are gone.
+    if (m_t->engine() == Sql::Engine::Postgres) {
+        m_t->exec(
+            QStringLiteral("DROP TABLE benutzer_table, gemeinde_table, entgelt_tabelle_table, "
+                           "einstellungen_table, dienste_table"));
+    } else {
         QFile file(m_t->path());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
@@ -929,5 +951,5 @@ void TestMasterDataDaos::failingStoreYieldsFallbacks()
     }
 }
 
-QTEST_GUILESS_MAIN(TestMasterDataDaos)
+VESTRA_TEST_ON_EVERY_ENGINE(TestMasterDataDaos)
 #include "tst_master_data_daos.moc"

@@ -1,17 +1,29 @@
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include "database/app_database.h"
 #include "database/daos/benutzer_dao.h"
 #include "database/db_guard.h"
 #include "database/sicherungskopie_name.h"
+#include "database/sql/sql_error.h"
+#include "database/sql/sqlite_connection.h"
 #include "database/tables.h"
 #include "support/test_platform.h"
+
+namespace {
+
+// The open file behind the store, for checks of the file itself.
+SQLite::Database &fileOf(AppDatabase &db)
+{
+    return static_cast<Sql::SqliteConnection &>(db.connection()).database();
+}
+
+}  // namespace
 
 namespace {
 
@@ -272,9 +284,12 @@ void makeOldFile(const QString &path, int version)
     }
     db.exec("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('Anna', 'Orgel', 'anna')");
     db.exec("INSERT INTO gemeinde_table (name, km) VALUES ('St. Marien', '12')");
-    db.exec("INSERT INTO entgelt_tabelle_table (gruppe, artDesDienstes, stundenFaktor) VALUES ('A', 'Hauptgottesdienst', 3.0)");
-    db.exec("INSERT INTO dienste_table (benutzer_id, gemeinde_id, entgelt_id, datum_von, datum_bis, stundenGenau, km) "
-            "VALUES (1, 1, 1, 1700000000000, 1700003600000, 3600000, '7,5')");
+    db.exec(
+        "INSERT INTO entgelt_tabelle_table (gruppe, artDesDienstes, stundenFaktor) VALUES ('A', 'Hauptgottesdienst', "
+        "3.0)");
+    db.exec(
+        "INSERT INTO dienste_table (benutzer_id, gemeinde_id, entgelt_id, datum_von, datum_bis, stundenGenau, km) "
+        "VALUES (1, 1, 1, 1700000000000, 1700003600000, 3600000, '7,5')");
     if (version >= 8)
         db.exec("INSERT INTO einstellungen_table (benutzer_id) VALUES (1)");
     else
@@ -373,7 +388,7 @@ private slots:
     {
         AppDatabase db(m_path);
         QVERIFY(!QFile::exists(m_path));  // nothing touches the disk before the first statement
-        SQLite::Database &c = db.connection();
+        SQLite::Database &c = fileOf(db);
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
         verifyDocumentedSchema(c, 0);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")
@@ -387,7 +402,7 @@ private slots:
     void schemaDefaultsAndConstraints()
     {
         AppDatabase db(m_path);
-        SQLite::Database &c = db.connection();
+        SQLite::Database &c = fileOf(db);
         c.exec("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('a', 'b', 'c')");
         SQLite::Statement q(c, "SELECT benutzer_default, pruefung, organist, chorleiter, telefon FROM benutzer_table");
         QVERIFY(q.executeStep());
@@ -407,7 +422,8 @@ private slots:
         c.exec("INSERT INTO app_user_table (email, password_hash, role, created_at) VALUES ('a@b.de', 'h', 'r', 1)");
         QVERIFY_THROWS_EXCEPTION(
             SQLite::Exception,
-            c.exec("INSERT INTO app_user_table (email, password_hash, role, created_at) VALUES ('a@b.de', 'x', 'r', 2)"));
+            c.exec(
+                "INSERT INTO app_user_table (email, password_hash, role, created_at) VALUES ('a@b.de', 'x', 'r', 2)"));
     }
 
     void upgradeFromEveryVersion_data()
@@ -422,7 +438,7 @@ private slots:
         QFETCH(int, version);
         makeOldFile(m_path, version);
         AppDatabase db(m_path);
-        SQLite::Database &c = db.connection();
+        SQLite::Database &c = fileOf(db);
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
         verifyDocumentedSchema(c, version);
         // The rows survive, without owner.
@@ -431,8 +447,8 @@ private slots:
         QCOMPARE(c.execAndGet("SELECT stundenGenau FROM dienste_table").getInt64(), 3600000LL);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM entgelt_tabelle_table").getInt(), 1);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM einstellungen_table").getInt(), 1);
-        for (const char *table : {"benutzer_table", "gemeinde_table", "entgelt_tabelle_table", "dienste_table",
-                                  "einstellungen_table"}) {
+        for (const char *table :
+             {"benutzer_table", "gemeinde_table", "entgelt_tabelle_table", "dienste_table", "einstellungen_table"}) {
             QCOMPARE(c.execAndGet(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE owner_id IS NOT NULL")
                                       .arg(QLatin1String(table))
                                       .toStdString())
@@ -446,9 +462,10 @@ private slots:
             QCOMPARE(c.execAndGet("SELECT dienstEndeNutzeStartDatum FROM einstellungen_table").getInt(), 1);
         // The old generation's tables are gone, the unique index is there.
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('Dienste', 'Benutzer')").getInt(), 0);
-        QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'einstellungen_table_benutzer_id_unique'")
-                     .getInt(),
-                 1);
+        QCOMPARE(
+            c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'einstellungen_table_benutzer_id_unique'")
+                .getInt(),
+            1);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM app_user_table").getInt(), 0);
     }
 
@@ -507,12 +524,12 @@ private slots:
     {
         {
             AppDatabase current(m_path);
-            current.connection().exec("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('a', 'b', 'c')");
-            current.connection().exec("CREATE TABLE zukunft (x INTEGER)");
-            current.connection().exec("PRAGMA user_version = 12");
+            fileOf(current).exec("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('a', 'b', 'c')");
+            fileOf(current).exec("CREATE TABLE zukunft (x INTEGER)");
+            fileOf(current).exec("PRAGMA user_version = 12");
         }
         AppDatabase db(m_path);
-        SQLite::Database &c = db.connection();
+        SQLite::Database &c = fileOf(db);
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'zukunft'").getInt(), 1);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM benutzer_table").getInt(), 1);
@@ -530,7 +547,7 @@ private slots:
         }
         const QByteArray before = fileBytes(m_path);
         AppDatabase db(m_path);
-        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, db.connection());
+        QVERIFY_THROWS_EXCEPTION(Sql::Error, db.connection());
         QCOMPARE(userVersion(m_path), 1);
         {
             SQLite::Database raw(m_path.toStdString(), SQLite::OPEN_READONLY);
@@ -555,7 +572,7 @@ private slots:
             SQLite::Database raw(m_path.toStdString(), SQLite::OPEN_READWRITE);
             raw.exec("ALTER TABLE benutzer_table DROP COLUMN wochenarbeitszeit");
         }
-        QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
+        QCOMPARE(fileOf(db).execAndGet("PRAGMA user_version").getInt(), 11);
         QCOMPARE(dao.getAll().size(), 1);
     }
 
@@ -590,9 +607,9 @@ private slots:
             other.exec("ALTER TABLE einstellungen_table DROP COLUMN owner_id");
             other.exec("BEGIN EXCLUSIVE");
             AppDatabase db(m_path);
-            QVERIFY_THROWS_EXCEPTION(SQLite::Exception, db.connection());
+            QVERIFY_THROWS_EXCEPTION(Sql::Error, db.connection());
             other.exec("COMMIT");
-            QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
+            QCOMPARE(fileOf(db).execAndGet("PRAGMA user_version").getInt(), 11);
         }
     }
 
@@ -649,8 +666,8 @@ private slots:
     void guardAnswersWithTheFallback()
     {
         qInstallMessageHandler(captureLog);
-        const QList<int> list = dbGuard([]() -> QList<int> { throw std::runtime_error("kaputt"); },
-                                        [] { return QList<int>{}; });
+        const QList<int> list =
+            dbGuard([]() -> QList<int> { throw std::runtime_error("kaputt"); }, [] { return QList<int>{}; });
         bool ran = false;
         dbGuardVoid([&ran] {
             ran = true;

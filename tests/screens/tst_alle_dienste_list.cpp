@@ -85,7 +85,7 @@ private:
     Ids storedIds()
     {
         Ids ids;
-        SQLite::Statement q(m_w->f->database.sql(), "SELECT dienste_id FROM dienste_table ORDER BY dienste_id");
+        SQLite::Statement q(m_w->f->database.sqlite(), "SELECT dienste_id FROM dienste_table ORDER BY dienste_id");
         while (q.executeStep())
             ids << q.getColumn(0).getInt64();
         return ids;
@@ -540,7 +540,7 @@ void TstAlleDiensteList::editAndReturn()
 void TstAlleDiensteList::twentyThousandServices()
 {
     {
-        SQLite::Database &db = m_w->f->database.sql();
+        SQLite::Database &db = m_w->f->database.sqlite();
         SQLite::Transaction transaction(db);
         SQLite::Statement q(db,
                             "INSERT INTO dienste_table (benutzer_id, gemeinde_id, entgelt_id, datum_von, datum_bis, "

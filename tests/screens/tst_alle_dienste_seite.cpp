@@ -1,3 +1,5 @@
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -9,8 +11,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <memory>
 
 #include "alle_dienste_seite.h"
@@ -61,9 +61,9 @@ class TestAlleDiensteSeite : public QObject
 
 private:
     std::unique_ptr<AppFixture> m_f;
-    QStringList m_asked;              // every route name the screen asked the navigator for
-    QSet<QString> m_standInRoutes;    // routes answered with an empty stand-in screen
-    QSet<QString> m_missingRoutes;    // routes that do not exist (yet)
+    QStringList m_asked;            // every route name the screen asked the navigator for
+    QSet<QString> m_standInRoutes;  // routes answered with an empty stand-in screen
+    QSet<QString> m_missingRoutes;  // routes that do not exist (yet)
 
     Registry &registry() { return m_f->registry; }
     Navigator &navigator() { return m_f->navigator(); }
@@ -71,9 +71,8 @@ private:
 
     void signInAdmin()
     {
-        const auto error = AppFixture::await(
-            m_f->auth().registerAccount(QStringLiteral("kantorin@example.de"), QStringLiteral("Geheim123"),
-                                        QStringLiteral("Kantorin")));
+        const auto error = AppFixture::await(m_f->auth().registerAccount(
+            QStringLiteral("kantorin@example.de"), QStringLiteral("Geheim123"), QStringLiteral("Kantorin")));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QVERIFY(m_f->auth().state().isAdmin());
     }
@@ -82,13 +81,13 @@ private:
     void signInNormalAccount()
     {
         signInAdmin();
-        const auto created = m_f->auth().registerUser(QStringLiteral("organist@example.de"),
-                                                      QStringLiteral("Geheim123"), QStringLiteral("Organist"),
-                                                      AppUser::kRoleUser);
+        const auto created =
+            m_f->auth().registerUser(QStringLiteral("organist@example.de"), QStringLiteral("Geheim123"),
+                                     QStringLiteral("Organist"), AppUser::kRoleUser);
         QVERIFY(!created);
         m_f->auth().logout();
-        const auto error = AppFixture::await(
-            m_f->auth().login(QStringLiteral("organist@example.de"), QStringLiteral("Geheim123")));
+        const auto error =
+            AppFixture::await(m_f->auth().login(QStringLiteral("organist@example.de"), QStringLiteral("Geheim123")));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QVERIFY(!m_f->auth().state().isAdmin());
     }
@@ -142,7 +141,7 @@ private:
 
     void addEinstellungen(qint64 benutzerId, qint64 themeMode)
     {
-        SQLite::Statement q(m_f->database.sql(),
+        SQLite::Statement q(m_f->database.sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, themeMode) VALUES (?, ?)");
         q.bind(1, static_cast<int64_t>(benutzerId));
         q.bind(2, static_cast<int64_t>(themeMode));
@@ -353,9 +352,12 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("route");
-        QTest::newRow("musician") << "benutzer" << "/add_benutzer";
-        QTest::newRow("employer") << "gemeinde" << "/add_gemeinde";
-        QTest::newRow("pay entry") << "entgelt" << "/add_entgelttabelle";
+        QTest::newRow("musician") << "benutzer"
+                                  << "/add_benutzer";
+        QTest::newRow("employer") << "gemeinde"
+                                  << "/add_gemeinde";
+        QTest::newRow("pay entry") << "entgelt"
+                                   << "/add_entgelttabelle";
     }
 
     void addButtonsOpenTheEmptyFormAndReloadOnReturn()
@@ -391,9 +393,10 @@ private slots:
             addEntgelt(QStringLiteral("C"), QStringLiteral("Predigtgottesdienst"));
         QVERIFY(navigator().pop());
         QCOMPARE(navigator().currentScreen(), seite);
-        DropdownField *dropdown = which == QStringLiteral("benutzer")   ? static_cast<DropdownField *>(seite->benutzerDropdown())
-                                  : which == QStringLiteral("gemeinde") ? static_cast<DropdownField *>(seite->gemeindeDropdown())
-                                                                        : static_cast<DropdownField *>(seite->entgeltDropdown());
+        DropdownField *dropdown =
+            which == QStringLiteral("benutzer")   ? static_cast<DropdownField *>(seite->benutzerDropdown())
+            : which == QStringLiteral("gemeinde") ? static_cast<DropdownField *>(seite->gemeindeDropdown())
+                                                  : static_cast<DropdownField *>(seite->entgeltDropdown());
         QCOMPARE(dropdown->comboBox()->count(), 1);
         QCOMPARE(dropdown->error(), QString());
     }
@@ -480,7 +483,8 @@ private slots:
         QCOMPARE(fields->kmEdit()->text(), QStringLiteral("12"));
 
         setBothDates(seite);
-        QVERIFY(fields->beginnField()->text().contains(QLocale(QLocale::German).monthName(QDate::currentDate().month())));
+        QVERIFY(
+            fields->beginnField()->text().contains(QLocale(QLocale::German).monthName(QDate::currentDate().month())));
         fields->kmEdit()->clear();
         QTest::keyClicks(fields->kmEdit(), QStringLiteral("ca. 7"));
         fields->bemerkungEdit()->setFocus();
@@ -488,7 +492,8 @@ private slots:
         seite->actionButtons()->saveButton()->click();
 
         QCOMPARE(diensteRows(), 1);
-        SQLite::Statement q(m_f->database.sql(), "SELECT km, bemerkung, datum_bis - datum_von = stundenGenau FROM dienste_table");
+        SQLite::Statement q(m_f->database.sqlite(),
+                            "SELECT km, bemerkung, datum_bis - datum_von = stundenGenau FROM dienste_table");
         QVERIFY(q.executeStep());
         QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), QStringLiteral("ca. 7"));
         QCOMPARE(QString::fromStdString(q.getColumn(1).getString()), QStringLiteral("Trauung in Gräfenhain"));
@@ -535,7 +540,7 @@ private slots:
         QCOMPARE(km->text(), text);
         seite->actionButtons()->saveButton()->click();
         QCOMPARE(diensteRows(), 1);
-        QCOMPARE(m_f->database.sql().execAndGet("SELECT km FROM dienste_table").getString(), text.toStdString());
+        QCOMPARE(m_f->database.sqlite().execAndGet("SELECT km FROM dienste_table").getString(), text.toStdString());
     }
 
     void aFailedSaveIsReportedAndKeepsTheForm()
@@ -545,8 +550,9 @@ private slots:
         AlleDiensteSeite *seite = openScreen();
         DienstFormFieldsWidget *fields = seite->formFields();
         // The store refuses every new service, as a full disk or a locked file would.
-        m_f->database.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dienste_table "
-                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        m_f->database.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dienste_table "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         setBothDates(seite);
         const QString beginn = fields->beginnField()->text();
         seite->actionButtons()->saveButton()->click();
@@ -810,8 +816,8 @@ private slots:
         QTRY_VERIFY([&] {
             const QVariant fg = seite->entgeltDropdown()->comboBox()->itemData(0, Qt::ForegroundRole);
             const QColor c = fg.value<QBrush>().color();
-            return c != QColor::fromRgba(0xFF9C27B0)
-                   && EntgeltDropdownWidget::contrast(c, ThemeColors::current().surface) >= 4.5;
+            return c != QColor::fromRgba(0xFF9C27B0) &&
+                   EntgeltDropdownWidget::contrast(c, ThemeColors::current().surface) >= 4.5;
         }());
     }
 
@@ -939,7 +945,8 @@ private slots:
             return;
         }
         QCOMPARE(timeTitle, QStringLiteral("Uhrzeit wählen"));
-        QCOMPARE(seite->controller().dienstBeginn(), std::optional<QDateTime>(QDateTime(QDate(2025, 3, 12), QTime(10, 30))));
+        QCOMPARE(seite->controller().dienstBeginn(),
+                 std::optional<QDateTime>(QDateTime(QDate(2025, 3, 12), QTime(10, 30))));
         QCOMPARE(field->text(), QStringLiteral("12. März 2025 10:30"));
     }
 
@@ -990,10 +997,13 @@ private slots:
         QTest::newRow("statistics") << true << 4 << true << true << "/statistik" << "";
         QTest::newRow("Excel Vergütung") << false << 6 << true << true << "/excel_verguetung" << "";
         QTest::newRow("Excel Vergütung not there yet") << false << 6 << true << false << "" << fehlt;
-        QTest::newRow("musicians") << false << 0 << true << true << "/goto_benutzer" << "";
+        QTest::newRow("musicians") << false << 0 << true << true << "/goto_benutzer"
+                                   << "";
         QTest::newRow("settings not there yet") << false << 3 << true << false << "" << fehlt;
-        QTest::newRow("settings") << false << 3 << true << true << "/einstellungen" << "";
-        QTest::newRow("user administration") << false << 7 << true << true << "/admin/users" << "";
+        QTest::newRow("settings") << false << 3 << true << true << "/einstellungen"
+                                  << "";
+        QTest::newRow("user administration") << false << 7 << true << true << "/admin/users"
+                                             << "";
     }
 
     void drawerChoices()
@@ -1126,7 +1136,6 @@ private slots:
             QCOMPARE(m_f->app->appliedTheme(), ThemeMode::Dark);
         }
     }
-
 };
 
 QTEST_MAIN(TestAlleDiensteSeite)

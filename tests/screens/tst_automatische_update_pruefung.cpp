@@ -42,7 +42,7 @@ private:
 
     void addEinstellungen(qint64 updateModus, const QString &url)
     {
-        SQLite::Statement q(m_f->database.sql(),
+        SQLite::Statement q(m_f->database.sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, updateModus, updateUrl) VALUES (?, ?, ?)");
         q.bind(1, static_cast<int64_t>(m_musiker));
         q.bind(2, static_cast<int64_t>(updateModus));

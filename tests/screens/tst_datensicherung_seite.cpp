@@ -70,7 +70,7 @@ DatensicherungSeite *openOverAnotherScreen(AppFixture &f)
 QStringList names(AppFixture &f)
 {
     QStringList result;
-    SQLite::Statement q(f.database.sql(), "SELECT name FROM benutzer_table ORDER BY benutzer_id");
+    SQLite::Statement q(f.database.sqlite(), "SELECT name FROM benutzer_table ORDER BY benutzer_id");
     while (q.executeStep())
         result << QString::fromStdString(q.getColumn(0).getString());
     return result;

@@ -46,7 +46,7 @@ private:
 
     Stored stored(qint64 id)
     {
-        SQLite::Statement q(m_w->f->database.sql(),
+        SQLite::Statement q(m_w->f->database.sqlite(),
                             "SELECT gemeinde_id, entgelt_id, datum_von, datum_bis, stundenGenau, km, bemerkung, "
                             "owner_id FROM dienste_table WHERE dienste_id = ?");
         q.bind(1, static_cast<int64_t>(id));

@@ -45,7 +45,7 @@ private:
 
     void addZeile(qint64 benutzerId, qint64 themeMode, double kmAb, const QString &url)
     {
-        SQLite::Statement q(m_f->database.sql(),
+        SQLite::Statement q(m_f->database.sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, themeMode, kmAb, "
                             "kmFilterAktiv, updateUrl) VALUES (?, ?, ?, 1, ?)");
         q.bind(1, static_cast<int64_t>(benutzerId));
@@ -396,7 +396,7 @@ private slots:
         const bool saved = message == EinstellungenSeite::kGespeichert;
         QCOMPARE(rows(), qint64(saved ? 1 : 0));
         if (saved) {
-            SQLite::Statement q(m_f->database.sql(), "SELECT updateUrl FROM einstellungen_table");
+            SQLite::Statement q(m_f->database.sqlite(), "SELECT updateUrl FROM einstellungen_table");
             QVERIFY(q.executeStep());
             QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), stored);
         }

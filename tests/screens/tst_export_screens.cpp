@@ -632,7 +632,7 @@ private slots:
     {
         alsNormalesKonto();
         // The administrator's settings row: kilometre filter 10 to 40.
-        SQLite::Statement q(m_f->database.sql(),
+        SQLite::Statement q(m_f->database.sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, kmFilterAktiv, kmAb, kmBis, themeMode, "
                             "owner_id) VALUES (NULL, 1, 10, 40, 0, 1)");
         q.exec();

@@ -272,7 +272,7 @@ void TestBackupService::roundTrip()
                        "(30, 'Alt', 'Lena', 'altlena', 2), (31, 'Alt', 'Paul', 'altpaul', 3), "
                        "(32, 'Alt', 'Admin', 'altadmin', 1)"));
     const QString own = account == kAdmin ? QString() : QStringLiteral("owner_id = %1").arg(account);
-    const QString others = QStringLiteral("owner_id IS NOT %1").arg(account);
+    const QString others = QStringLiteral("owner_id IS DISTINCT FROM %1").arg(account);
     const QStringList othersBefore = dataWhere(target, others);
     importAs(target, account, text);
 
@@ -281,9 +281,9 @@ void TestBackupService::roundTrip()
     if (account != kAdmin)
         QCOMPARE(dataWhere(target, others), othersBefore);
     // The one settings column a backup never carries gets its default.
-    QCOMPARE(
-        target.scalar(QStringLiteral("SELECT COUNT(*) FROM einstellungen_table WHERE dienstEndeNutzeStartDatum <> 1")),
-        qint64(0));
+    QCOMPARE(target.scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM einstellungen_table WHERE \"dienstEndeNutzeStartDatum\" <> 1")),
+             qint64(0));
     QCOMPARE(dumpQuery(target, QStringLiteral("SELECT * FROM app_user_table ORDER BY 1")),
              dumpQuery(source, QStringLiteral("SELECT * FROM app_user_table ORDER BY 1")));
     // The same file comes out again (but for the date).
@@ -306,7 +306,7 @@ void TestBackupService::manyRowsAcrossReadBlocks()
     source.exec(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
                        "INSERT INTO dienste_table (dienste_id, benutzer_id, gemeinde_id, entgelt_id, datum_von, "
-                       "datum_bis, stundenGenau, km, bemerkung, owner_id) SELECT i, 100 + i % 50, 1, 1, "
+                       "datum_bis, \"stundenGenau\", km, bemerkung, owner_id) SELECT i, 100 + i % 50, 1, 1, "
                        "1700000000000 + i * 3600000, 1700003600000 + i * 3600000, 3600000, '1' || i, "
                        "'Dienst 🎹 ' || i, i % 3 + 1 FROM n"));
     const QByteArray text = exportAs(source, kAdmin);
@@ -470,7 +470,7 @@ void TestBackupService::badFiles()
     TestDatabase t;
     addAccounts(t);
     addRows(t);
-    t.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 100 WHERE name = 'dienste_table'"));
+    t.sql().setCounter(QStringLiteral("dienste_table"), QStringLiteral("dienste_id"), 100);
     const QStringList before = snapshot(t);
 
     DatabaseErrorCapture log;
@@ -732,11 +732,17 @@ void TestBackupService::defaultsForMissingMembers()
              QStringList{QStringLiteral("1:1|1:0|3:|3:|3:nur Name|3:|3:ohne Prüfung|1:1|1:0|5:|5:")});
     QCOMPARE(dumpQuery(t, QStringLiteral("SELECT gemeinde_id, gemeindedefault, name FROM gemeinde_table ORDER BY 1")),
              QStringList{QStringLiteral("1:5|1:0|3:G")});
-    QCOMPARE(dumpQuery(t, QStringLiteral("SELECT entgelt_id, gruppe, stundenFaktor, typeof(stundenFaktor), "
-                                         "entgeltDefault FROM entgelt_tabelle_table")),
+    // The file's column takes any type: it must hold a real; the server's column holds nothing else.
+    const QString typeOfFaktor =
+        t.engine() == Sql::Engine::Postgres ? QStringLiteral("'real'") : QStringLiteral("typeof(\"stundenFaktor\")");
+    QCOMPARE(dumpQuery(t, QStringLiteral("SELECT entgelt_id, gruppe, \"stundenFaktor\", %1, "
+                                         "\"entgeltDefault\" FROM entgelt_tabelle_table")
+                              .arg(typeOfFaktor)),
              QStringList{QStringLiteral("1:1|3:A|2:3.0|3:real|1:0")});
-    QCOMPARE(dumpQuery(t, QStringLiteral("SELECT kmFilterAktiv, kmAb, kmBis, themeMode, updateModus, updateUrl, "
-                                         "dienstEndeNutzeStartDatum FROM einstellungen_table")),
+    QCOMPARE(dumpQuery(
+                 t, QStringLiteral(
+                        "SELECT \"kmFilterAktiv\", \"kmAb\", \"kmBis\", \"themeMode\", \"updateModus\", \"updateUrl\", "
+                        "\"dienstEndeNutzeStartDatum\" FROM einstellungen_table")),
              QStringList{QStringLiteral("1:0|2:0.0|2:0.0|1:2|1:0|3:https://updates.vestra-dienst.de/|1:1")});
 }
 
@@ -794,7 +800,10 @@ void TestBackupService::counters()
     TestDatabase t;
     addAccounts(t);
     addRows(t);
-    t.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 100 WHERE name <> 'app_user_table'"));
+    for (const auto &[table, key] : kKeys) {
+        if (QLatin1String(table) != QLatin1String("app_user_table"))
+            t.sql().setCounter(QLatin1String(table), QLatin1String(key), 100);
+    }
 
     ordered_json f = lenasFile();
     f["data"]["Benutzer"][0]["benutzer_id"] = 40;
@@ -811,23 +820,28 @@ void TestBackupService::counters()
     importAs(t, kAdmin, bytesOf(f));
 
     if (table == QStringLiteral("app_user_table")) {
-        t.exec(
-            QStringLiteral("INSERT INTO app_user_table (email, password_hash, role, created_at) "
-                           "VALUES ('neu@example.de', 'x', 'gemeinde_user', 1)"));
-        QCOMPARE(t.sql().getLastInsertRowid(), expectedId);
+        Sql::Statement account(t.sql(),
+                               QStringLiteral("INSERT INTO app_user_table (email, password_hash, role, created_at) "
+                                              "VALUES ('neu@example.de', 'x', 'gemeinde_user', 1)"),
+                               QStringLiteral("user_id"));
+        account.exec();
+        QCOMPARE(account.insertedId(), expectedId);
         // The accounts' counter never goes down.
         TestDatabase u;
         addAccounts(u);
-        u.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = 50 WHERE name = 'app_user_table'"));
+        u.sql().setCounter(QStringLiteral("app_user_table"), QStringLiteral("user_id"), 50);
         importAs(u, kAdmin, bytesOf(f));
-        QCOMPARE(u.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'app_user_table'")), qint64(50));
+        QCOMPARE(u.sql().counter(QStringLiteral("app_user_table"), QStringLiteral("user_id")), qint64(50));
         return;
     }
-    if (table == QStringLiteral("benutzer_table"))
-        t.exec(QStringLiteral("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('neu', 'neu', 'neu')"));
-    else
-        t.exec(QStringLiteral("INSERT INTO gemeinde_table (name) VALUES ('neu')"));
-    QCOMPARE(t.sql().getLastInsertRowid(), expectedId);
+    const bool musician = table == QStringLiteral("benutzer_table");
+    Sql::Statement insert(
+        t.sql(),
+        musician ? QStringLiteral("INSERT INTO benutzer_table (vorname, nachname, name) VALUES ('neu', 'neu', 'neu')")
+                 : QStringLiteral("INSERT INTO gemeinde_table (name) VALUES ('neu')"),
+        musician ? QStringLiteral("benutzer_id") : QStringLiteral("gemeinde_id"));
+    insert.exec();
+    QCOMPARE(insert.insertedId(), expectedId);
 }
 
 void TestBackupService::nobodySignedInIsRefused()

@@ -63,7 +63,7 @@ private:
     qint64 addZeile(OptId benutzerId, qint64 themeMode, OptId owner, double kmAb = 0, qint64 updateModus = 0,
                     const QString &url = QString())
     {
-        SQLite::Statement q(m_db->sql(),
+        SQLite::Statement q(m_db->sqlite(),
                             "INSERT INTO einstellungen_table (benutzer_id, themeMode, owner_id, kmAb, "
                             "updateModus, updateUrl) VALUES (?, ?, ?, ?, ?, ?)");
         if (benutzerId)
@@ -79,13 +79,13 @@ private:
         q.bind(5, static_cast<int64_t>(updateModus));
         q.bind(6, url.toStdString());
         q.exec();
-        return m_db->sql().getLastInsertRowid();
+        return m_db->sqlite().getLastInsertRowid();
     }
 
     QList<Zeile> zeilen()
     {
         QList<Zeile> result;
-        SQLite::Statement q(m_db->sql(),
+        SQLite::Statement q(m_db->sqlite(),
                             "SELECT einstellungen_id, benutzer_id, kmFilterAktiv, kmAb, kmBis, themeMode, "
                             "updateModus, updateUrl, dienstEndeNutzeStartDatum, owner_id FROM "
                             "einstellungen_table ORDER BY einstellungen_id");

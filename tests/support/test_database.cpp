@@ -1,27 +1,61 @@
 #include "support/test_database.h"
 
 #include <QDir>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
-TestDatabase::TestDatabase()
-    : m_db(std::make_unique<AppDatabase>(QDir(m_dir.path()).filePath(QStringLiteral("zuvuderireroz.db"))))
+#include "database/sql/sql_statement.h"
+#include "database/sql/sqlite_connection.h"
+#include "support/engine_runs.h"
+#include "support/pg_test_server.h"
+
+namespace {
+
+QString storeFor(Sql::Engine engine, const QTemporaryDir &dir)
+{
+    if (engine == Sql::Engine::Postgres)
+        return PgTestServer::shared().createSchema();
+    return QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db"));
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase() : TestDatabase(TestEngine::current()) {}
+
+TestDatabase::TestDatabase(Sql::Engine engine)
+    : m_engine(engine), m_db(std::make_unique<AppDatabase>(storeFor(engine, m_dir)))
 {
 }
 
-TestDatabase::~TestDatabase() = default;
+TestDatabase::~TestDatabase()
+{
+    const QString description = m_db->filePath();
+    m_db.reset();
+    if (m_engine == Sql::Engine::Postgres)
+        PgTestServer::shared().dropSchema(description);
+}
 
-SQLite::Database &TestDatabase::sql()
+Sql::Connection &TestDatabase::sql()
 {
     return m_db->connection();
 }
 
+SQLite::Database &TestDatabase::sqlite()
+{
+    return static_cast<Sql::SqliteConnection &>(sql()).database();
+}
+
 void TestDatabase::exec(const QString &statement)
 {
-    sql().exec(statement.toStdString());
+    sql().exec(statement);
 }
 
 qint64 TestDatabase::scalar(const QString &query)
 {
-    return sql().execAndGet(query.toStdString()).getInt64();
+    Sql::Statement q(sql(), query);
+    q.executeStep();
+    return q.int64(0);
+}
+
+QString engineName(Sql::Engine engine)
+{
+    return engine == Sql::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
 }

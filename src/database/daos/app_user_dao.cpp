@@ -1,12 +1,11 @@
 #include "database/daos/app_user_dao.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <cstdint>
 #include <stdexcept>
 
 #include "database/app_database.h"
+#include "database/sql/sql_statement.h"
+#include "database/sql/sql_transaction.h"
 
 // The account store lets its failures travel to the caller, which turns them into a message on the
 // sign-in screens; hence no database guard around these statements.
@@ -22,45 +21,41 @@ std::string text(const QString &value)
     return value.toStdString();
 }
 
-QString textOf(const SQLite::Column &column)
+std::optional<QString> optionalTextOf(const Sql::Statement &query, int column)
 {
-    return QString::fromStdString(column.getString());
-}
-
-std::optional<QString> optionalTextOf(const SQLite::Column &column)
-{
-    if (column.isNull())
+    if (query.isNull(column))
         return std::nullopt;
-    return textOf(column);
+    return query.qtext(column);
 }
 
-std::optional<qint64> optionalIntOf(const SQLite::Column &column)
+std::optional<qint64> optionalIntOf(const Sql::Statement &query, int column)
 {
-    if (column.isNull())
+    if (query.isNull(column))
         return std::nullopt;
-    return column.getInt64();
+    return query.int64(column);
 }
 
-AppUser readAccount(SQLite::Statement &query)
+// The columns in the order of kAllColumns.
+AppUser readAccount(Sql::Statement &query)
 {
     AppUser user;
-    user.userId = query.getColumn("user_id").getInt64();
-    user.email = textOf(query.getColumn("email"));
-    user.displayName = optionalTextOf(query.getColumn("display_name"));
-    user.passwordHash = textOf(query.getColumn("password_hash"));
-    user.role = textOf(query.getColumn("role"));
-    user.isActive = query.getColumn("is_active").getInt();
-    user.createdAt = query.getColumn("created_at").getInt64();
-    user.lastLogin = optionalIntOf(query.getColumn("last_login"));
+    user.userId = query.int64(0);
+    user.email = query.qtext(1);
+    user.displayName = optionalTextOf(query, 2);
+    user.passwordHash = query.qtext(3);
+    user.role = query.qtext(4);
+    user.isActive = static_cast<int>(query.int64(5));
+    user.createdAt = query.int64(6);
+    user.lastLogin = optionalIntOf(query, 7);
     return user;
 }
 
-void bindId(SQLite::Statement &query, int index, qint64 id)
+void bindId(Sql::Statement &query, int index, qint64 id)
 {
     query.bind(index, static_cast<int64_t>(id));
 }
 
-void bindOptional(SQLite::Statement &query, int index, const std::optional<QString> &value)
+void bindOptional(Sql::Statement &query, int index, const std::optional<QString> &value)
 {
     if (value)
         query.bind(index, text(*value));
@@ -68,7 +63,7 @@ void bindOptional(SQLite::Statement &query, int index, const std::optional<QStri
         query.bind(index);
 }
 
-void bindOptional(SQLite::Statement &query, int index, const std::optional<qint64> &value)
+void bindOptional(Sql::Statement &query, int index, const std::optional<qint64> &value)
 {
     if (value)
         bindId(query, index, *value);
@@ -76,7 +71,7 @@ void bindOptional(SQLite::Statement &query, int index, const std::optional<qint6
         query.bind(index);
 }
 
-std::optional<AppUser> firstAccount(SQLite::Statement &query)
+std::optional<AppUser> firstAccount(Sql::Statement &query)
 {
     if (!query.executeStep())
         return std::nullopt;
@@ -87,7 +82,7 @@ std::optional<AppUser> firstAccount(SQLite::Statement &query)
 
 std::optional<AppUser> AppUserDao::getById(qint64 id)
 {
-    SQLite::Statement query(m_db.connection(), std::string(kAllColumns) + " WHERE user_id = ?");
+    Sql::Statement query(m_db.connection(), std::string(kAllColumns) + " WHERE user_id = ?");
     bindId(query, 1, id);
     return firstAccount(query);
 }
@@ -95,19 +90,20 @@ std::optional<AppUser> AppUserDao::getById(qint64 id)
 std::optional<AppUser> AppUserDao::getByEmail(const QString &email)
 {
     // Plain "=" compares byte for byte; the repository passes the normalised address.
-    SQLite::Statement query(m_db.connection(), std::string(kAllColumns) + " WHERE email = ?");
+    Sql::Statement query(m_db.connection(), std::string(kAllColumns) + " WHERE email = ?");
     query.bind(1, text(email));
     return firstAccount(query);
 }
 
 qint64 AppUserDao::insert(const AppUser &user)
 {
-    SQLite::Database &db = m_db.connection();
+    Sql::Connection &db = m_db.connection();
     const std::string columns = "email, display_name, password_hash, role, is_active, created_at, last_login";
     const std::string values = "?, ?, ?, ?, ?, ?, ?";
-    SQLite::Statement query(db, user.userId
-                                    ? "INSERT INTO app_user_table (user_id, " + columns + ") VALUES (?, " + values + ")"
-                                    : "INSERT INTO app_user_table (" + columns + ") VALUES (" + values + ")");
+    const std::string sql = user.userId
+                                ? "INSERT INTO app_user_table (user_id, " + columns + ") VALUES (?, " + values + ")"
+                                : "INSERT INTO app_user_table (" + columns + ") VALUES (" + values + ")";
+    Sql::Statement query(db, QString::fromStdString(sql), user.userId ? QString() : QStringLiteral("user_id"));
     int i = 1;
     if (user.userId)
         bindId(query, i++, *user.userId);
@@ -119,16 +115,20 @@ qint64 AppUserDao::insert(const AppUser &user)
     bindId(query, i++, user.createdAt);
     bindOptional(query, i++, user.lastLogin);
     query.exec();
-    return db.getLastInsertRowid();
+    if (user.userId) {
+        db.keyInserted(QStringLiteral("app_user_table"), QStringLiteral("user_id"), *user.userId);
+        return *user.userId;
+    }
+    return query.insertedId();
 }
 
 int AppUserDao::update(const AppUser &user)
 {
     if (!user.userId)
         throw std::invalid_argument("AppUserDao::update: account without user_id");
-    SQLite::Statement query(m_db.connection(),
-                            "UPDATE app_user_table SET email = ?, display_name = ?, password_hash = ?, role = ?, "
-                            "is_active = ?, created_at = ?, last_login = ? WHERE user_id = ?");
+    Sql::Statement query(m_db.connection(),
+                         "UPDATE app_user_table SET email = ?, display_name = ?, password_hash = ?, role = ?, "
+                         "is_active = ?, created_at = ?, last_login = ? WHERE user_id = ?");
     query.bind(1, text(user.email));
     bindOptional(query, 2, user.displayName);
     query.bind(3, text(user.passwordHash));
@@ -142,7 +142,7 @@ int AppUserDao::update(const AppUser &user)
 
 int AppUserDao::updatePasswordHash(qint64 id, const QString &hash)
 {
-    SQLite::Statement query(m_db.connection(), "UPDATE app_user_table SET password_hash = ? WHERE user_id = ?");
+    Sql::Statement query(m_db.connection(), "UPDATE app_user_table SET password_hash = ? WHERE user_id = ?");
     query.bind(1, text(hash));
     bindId(query, 2, id);
     return query.exec();
@@ -150,7 +150,7 @@ int AppUserDao::updatePasswordHash(qint64 id, const QString &hash)
 
 int AppUserDao::updateIsActive(qint64 id, bool active)
 {
-    SQLite::Statement query(m_db.connection(), "UPDATE app_user_table SET is_active = ? WHERE user_id = ?");
+    Sql::Statement query(m_db.connection(), "UPDATE app_user_table SET is_active = ? WHERE user_id = ?");
     query.bind(1, active ? 1 : 0);
     bindId(query, 2, id);
     return query.exec();
@@ -158,21 +158,21 @@ int AppUserDao::updateIsActive(qint64 id, bool active)
 
 int AppUserDao::deleteUser(qint64 id)
 {
-    SQLite::Statement query(m_db.connection(), "DELETE FROM app_user_table WHERE user_id = ?");
+    Sql::Statement query(m_db.connection(), "DELETE FROM app_user_table WHERE user_id = ?");
     bindId(query, 1, id);
     return query.exec();
 }
 
 int AppUserDao::count()
 {
-    SQLite::Statement query(m_db.connection(), "SELECT COUNT(*) as c FROM app_user_table");
+    Sql::Statement query(m_db.connection(), "SELECT COUNT(*) as c FROM app_user_table");
     query.executeStep();
-    return query.getColumn("c").getInt();
+    return static_cast<int>(query.int64(0));
 }
 
 QList<AppUser> AppUserDao::getAll()
 {
-    SQLite::Statement query(m_db.connection(), kAllColumns);
+    Sql::Statement query(m_db.connection(), kAllColumns);
     QList<AppUser> users;
     while (query.executeStep())
         users.append(readAccount(query));
@@ -181,15 +181,15 @@ QList<AppUser> AppUserDao::getAll()
 
 QList<AppUser> AppUserDao::getAllBasic()
 {
-    SQLite::Statement query(m_db.connection(), "SELECT user_id, email, display_name FROM app_user_table");
+    Sql::Statement query(m_db.connection(), "SELECT user_id, email, display_name FROM app_user_table");
     QList<AppUser> users;
     while (query.executeStep()) {
         // Only for showing the accounts on the login screen: the fillers below are never written back
         // and never decide about rights.
         AppUser user;
-        user.userId = query.getColumn("user_id").getInt64();
-        user.email = optionalTextOf(query.getColumn("email")).value_or(QString());
-        user.displayName = optionalTextOf(query.getColumn("display_name"));
+        user.userId = query.int64(0);
+        user.email = optionalTextOf(query, 1).value_or(QString());
+        user.displayName = optionalTextOf(query, 2);
         user.passwordHash = QString();
         user.role = QString();
         user.isActive = 1;
@@ -202,9 +202,9 @@ QList<AppUser> AppUserDao::getAllBasic()
 
 void AppUserDao::inTransaction(const std::function<void()> &work)
 {
-    // IMMEDIATE takes the write lock at once, so a check and the insert that depends on it cannot be
-    // interleaved with another writer of the same file.
-    SQLite::Transaction transaction(m_db.connection(), SQLite::TransactionBehavior::IMMEDIATE);
+    // The write lock is taken at once (on the server: serializable), so a check and the insert that
+    // depends on it cannot be interleaved with another writer of the same store.
+    Sql::Transaction transaction(m_db.connection(), Sql::Transaction::Lock::Immediate);
     work();
     transaction.commit();
 }

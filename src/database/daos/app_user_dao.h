@@ -8,7 +8,7 @@
 
 class AppDatabase;
 
-// The accounts table. Plain statements without rules; failures are thrown (SQLite::Exception),
+// The accounts table. Plain statements without rules; failures are thrown (Sql::Error),
 // the callers turn them into messages.
 class AppUserDao
 {

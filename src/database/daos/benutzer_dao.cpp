@@ -25,7 +25,7 @@ struct BenutzerRows
 
     static std::optional<qint64> keyOf(const Benutzer &b) { return b.benutzerId; }
 
-    static Benutzer fromRow(const SQLite::Statement &q)
+    static Benutzer fromRow(const Sql::Statement &q)
     {
         using namespace SqlValues;
         Benutzer b;
@@ -53,7 +53,7 @@ struct BenutzerRows
     }
 
     // Binds the fields of table().fields from index on; returns the next free index.
-    static int bindFields(SQLite::Statement &q, int index, const Benutzer &b)
+    static int bindFields(Sql::Statement &q, int index, const Benutzer &b)
     {
         using SqlValues::bind;
         bind(q, index++, b.benutzerDefault);

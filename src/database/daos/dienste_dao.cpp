@@ -1,8 +1,5 @@
 #include "database/daos/dienste_dao.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <QDate>
 #include <QDateTime>
 #include <stdexcept>
@@ -12,6 +9,7 @@
 #include "database/daos/master_data_dao.h"
 #include "database/daos/sql_values.h"
 #include "database/db_guard.h"
+#include "database/sql/sql_transaction.h"
 
 namespace {
 
@@ -34,7 +32,7 @@ struct DiensteRows
 
     static std::optional<qint64> keyOf(const Dienst &d) { return d.diensteId; }
 
-    static int bindFields(SQLite::Statement &q, int index, const Dienst &d)
+    static int bindFields(Sql::Statement &q, int index, const Dienst &d)
     {
         using SqlValues::bind;
         bind(q, index++, d.benutzerId);
@@ -72,12 +70,24 @@ const QString &anzeigeSelect()
     static const QString select =
         QStringLiteral(
             "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, b.name, g.name, e.entgelt_id, "
-            "e.artDesDienstes, e.gruppe") +
+            "e.\"artDesDienstes\", e.gruppe") +
         kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
     return select;
 }
 
-int yearOf(const SQLite::Statement &q, int index, int currentYear)
+}  // namespace
+
+// " ORDER BY d.dienste_id" on the server, nothing for the file: SQLite's plan walks the services in
+// the order they were entered and a sort would only cost time, while the server's hash joins return
+// them in any order.
+QString entryOrder(const Sql::Connection &db)
+{
+    return db.engine() == Sql::Engine::Postgres ? QStringLiteral(" ORDER BY d.dienste_id") : QString();
+}
+
+namespace {
+
+int yearOf(const Sql::Statement &q, int index, int currentYear)
 {
     const std::optional<qint64> ms = SqlValues::optInt64At(q, index);
     if (!ms)
@@ -101,9 +111,8 @@ int DiensteDao::deleteRecord(qint64 id)
 {
     return dbGuard(
         [&] {
-            SQLite::Statement q(
-                m_db.connection(),
-                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            Sql::Statement q(m_db.connection(),
+                             (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()));
             int i = 1;
             SqlValues::bind(q, i++, id);
             SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -118,13 +127,11 @@ int DiensteDao::deleteMany(const QList<qint64> &ids)
 {
     return dbGuard(
         [&] {
-            SQLite::Database &db = m_db.connection();
+            Sql::Connection &db = m_db.connection();
             // One transaction for the whole selection: thousands of deletions take milliseconds
             // instead of minutes, and a failure halfway leaves every service in place.
-            SQLite::Transaction transaction(db);
-            SQLite::Statement q(
-                db,
-                (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()).toStdString());
+            Sql::Transaction transaction(db);
+            Sql::Statement q(db, (QStringLiteral("DELETE FROM dienste_table WHERE dienste_id = ?") + ownerCondition()));
             int deleted = 0;
             for (const qint64 id : ids) {
                 int i = 1;
@@ -143,10 +150,9 @@ int DiensteDao::countForBenutzer(qint64 benutzerId)
 {
     return dbGuard(
         [&] {
-            SQLite::Statement q(
+            Sql::Statement q(
                 m_db.connection(),
-                (QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = ?") + ownerCondition())
-                    .toStdString());
+                (QStringLiteral("SELECT COUNT(*) FROM dienste_table WHERE benutzer_id = ?") + ownerCondition()));
             int i = 1;
             SqlValues::bind(q, i++, benutzerId);
             SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -160,7 +166,8 @@ QList<RowMap> DiensteDao::getDiensteAnzeige(qint64 benutzerId)
 {
     return dbGuard(
         [&] {
-            JoinedRead q(m_db.connection(), anzeigeSelect() + ownerCondition(QStringLiteral("d.owner_id")));
+            Sql::Connection &db = m_db.connection();
+            JoinedRead q(db, anzeigeSelect() + ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(db));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(anzeigeKeys());
@@ -180,7 +187,7 @@ std::optional<RowMap> DiensteDao::getDienstAnzeige(qint64 id)
             static const QString select =
                 QStringLiteral(
                     "SELECT b.benutzer_id, d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, "
-                    "b.name, g.name, g.gemeinde_id, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "b.name, g.name, g.gemeinde_id, e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.dienste_id = ?");
             JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")));
             q.bind(id);
@@ -204,7 +211,7 @@ YearRange DiensteDao::getYearRange()
                 "FROM dienste_table");
             if (m_ownerId)
                 sql += QStringLiteral(" WHERE owner_id = ?");
-            SQLite::Statement q(m_db.connection(), sql.toStdString());
+            Sql::Statement q(m_db.connection(), sql);
             int i = 1;
             SqlValues::bindIfPresent(q, i, m_ownerId);
             if (!q.executeStep())
@@ -235,16 +242,17 @@ QList<RowMap> DiensteDao::getDiensteFuerExport(qint64 benutzerId, bool isPdf)
             static const QString listSelect =
                 QStringLiteral(
                     "SELECT b.benutzer_id, b.name, b.ort, b.strasse, d.dienste_id, d.datum_von, "
-                    "d.datum_bis, g.name, e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "d.datum_bis, g.name, e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
             static const QString pdfSelect =
                 QStringLiteral(
                     "SELECT b.benutzer_id, b.name, b.ort, b.strasse, b.nachname, b.vorname, "
                     "b.pruefungsjahr, d.dienste_id, d.datum_von, d.datum_bis, g.name, g.km, "
-                    "e.entgelt_id, e.artDesDienstes, e.gruppe") +
+                    "e.entgelt_id, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
-            JoinedRead q(m_db.connection(),
-                         (isPdf ? pdfSelect : listSelect) + ownerCondition(QStringLiteral("d.owner_id")));
+            Sql::Connection &db = m_db.connection();
+            JoinedRead q(
+                db, (isPdf ? pdfSelect : listSelect) + ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(db));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             return q.rows(isPdf ? pdfKeys : listKeys);
@@ -265,12 +273,13 @@ QList<RowMap> DiensteDao::getDiensteFuerGemeindeExport(std::optional<qint64> fro
                 QStringLiteral("Dienstart"), QStringLiteral("gruppe"),    QStringLiteral("stundenFaktor"),
                 QStringLiteral("datum_von"), QStringLiteral("datum_bis"), QStringLiteral("bemerkung"),
                 QStringLiteral("km")};
-            QString sql = includeBemerkung ? QStringLiteral(
-                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
-                                                 "d.datum_bis, d.bemerkung, d.km")
-                                           : QStringLiteral(
-                                                 "SELECT e.artDesDienstes, e.gruppe, e.stundenFaktor, d.datum_von, "
-                                                 "d.datum_bis, d.km");
+            QString sql = includeBemerkung
+                              ? QStringLiteral(
+                                    "SELECT e.\"artDesDienstes\", e.gruppe, e.\"stundenFaktor\", d.datum_von, "
+                                    "d.datum_bis, d.bemerkung, d.km")
+                              : QStringLiteral(
+                                    "SELECT e.\"artDesDienstes\", e.gruppe, e.\"stundenFaktor\", d.datum_von, "
+                                    "d.datum_bis, d.km");
             sql += kJoin + QStringLiteral(" WHERE d.benutzer_id = ? AND d.gemeinde_id = ?") +
                    ownerCondition(QStringLiteral("d.owner_id"));
             // Both ends of the period are inclusive; a missing end leaves that side open.
@@ -298,7 +307,7 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
             static const QStringList keys{QStringLiteral("AnzABCDid"), QStringLiteral("gruppe"),
                                           QStringLiteral("name")};
             QString sql = QStringLiteral(
-                "SELECT COUNT(d.entgelt_id) AS AnzABCDid, e.gruppe, g.name "
+                "SELECT COUNT(d.entgelt_id) AS \"AnzABCDid\", e.gruppe, MIN(g.name) "
                 "FROM dienste_table d, benutzer_table b, gemeinde_table g, entgelt_tabelle_table e "
                 "WHERE b.benutzer_id = ? AND d.gemeinde_id = ? AND d.benutzer_id = b.benutzer_id "
                 "AND d.entgelt_id = e.entgelt_id AND d.gemeinde_id = g.gemeinde_id");
@@ -320,20 +329,25 @@ QList<RowMap> DiensteDao::getDiensteCountByGruppe(std::optional<qint64> from, qi
         [] { return QList<RowMap>(); });
 }
 
-QString DiensteDao::statistikSql(bool mitAb, bool mitBis, bool bisAufBeginn) const
+QString DiensteDao::statistikSql(bool mitAb, bool mitBis, bool bisAufBeginn, Sql::Engine engine) const
 {
     // The month of the start in local time, as the lists and workbooks show the date; the C library
     // that converts here is the one QDateTime asks for local time.
-    QString sql = QStringLiteral(
-        "SELECT strftime('%Y-%m', d.datum_von / 1000, 'unixepoch', 'localtime') AS monat, g.gemeinde_id, "
-        "g.name, e.gruppe, e.stundenFaktor, d.km, COUNT(*) AS anzahl, TOTAL(d.stundenGenau) AS genau");
+    // On a server the month is taken in the session's time zone.
+    QString sql = engine == Sql::Engine::Postgres
+                      ? QStringLiteral("SELECT to_char(to_timestamp(d.datum_von / 1000.0), 'YYYY-MM') AS monat, "
+                                       "g.gemeinde_id, g.name, e.gruppe, e.\"stundenFaktor\", d.km, COUNT(*) AS anzahl, "
+                                       "COALESCE(SUM(d.\"stundenGenau\"), 0)::double precision AS genau")
+                      : QStringLiteral("SELECT strftime('%Y-%m', d.datum_von / 1000, 'unixepoch', 'localtime') AS monat, "
+                                       "g.gemeinde_id, g.name, e.gruppe, e.\"stundenFaktor\", d.km, COUNT(*) AS anzahl, "
+                                       "TOTAL(d.\"stundenGenau\") AS genau");
     sql += kJoin + QStringLiteral(" WHERE d.benutzer_id = ?") + ownerCondition(QStringLiteral("d.owner_id"));
     // The same bounds as the employer export: both inclusive, a missing end leaves that side open.
     if (mitAb)
         sql += QStringLiteral(" AND d.datum_von >= ?");
     if (mitBis)
         sql += bisAufBeginn ? QStringLiteral(" AND d.datum_von <= ?") : QStringLiteral(" AND d.datum_bis <= ?");
-    sql += QStringLiteral(" GROUP BY monat, g.gemeinde_id, e.gruppe, e.stundenFaktor, d.km");
+    sql += QStringLiteral(" GROUP BY monat, g.gemeinde_id, g.name, e.gruppe, e.\"stundenFaktor\", d.km");
     return sql;
 }
 
@@ -346,7 +360,8 @@ QList<RowMap> DiensteDao::getStatistikSummen(std::optional<qint64> from, qint64 
                                           QStringLiteral("GemeindeName"),  QStringLiteral("gruppe"),
                                           QStringLiteral("stundenFaktor"), QStringLiteral("km"),
                                           QStringLiteral("anzahl"),        QStringLiteral("stundenGenau")};
-            JoinedRead q(m_db.connection(), statistikSql(from.has_value(), to.has_value(), bisAufBeginn));
+            Sql::Connection &db = m_db.connection();
+            JoinedRead q(db, statistikSql(from.has_value(), to.has_value(), bisAufBeginn, db.engine()));
             q.bind(benutzerId);
             q.bindIfPresent(m_ownerId);
             q.bindIfPresent(from);
@@ -371,7 +386,7 @@ QList<RowMap> DiensteDao::getDiensteFuerKalender(qint64 benutzerId)
             static const QString select =
                 QStringLiteral(
                     "SELECT d.dienste_id, d.datum_von, d.datum_bis, d.km, d.bemerkung, g.name, g.strasse, "
-                    "g.ort, e.artDesDienstes, e.gruppe") +
+                    "g.ort, e.\"artDesDienstes\", e.gruppe") +
                 kJoin + QStringLiteral(" WHERE d.benutzer_id = ?");
             JoinedRead q(m_db.connection(), select + ownerCondition(QStringLiteral("d.owner_id")) +
                                                 QStringLiteral(" ORDER BY d.datum_von ASC, d.dienste_id ASC"));
@@ -411,7 +426,7 @@ QList<RowMap> DiensteDao::getUeberschneidungen(qint64 benutzerId, qint64 von, st
             // outer joins keep it.
             QString sql = QStringLiteral(
                 "SELECT d.dienste_id, d.datum_von, d.datum_bis, d.gemeinde_id, d.entgelt_id, g.name, "
-                "e.artDesDienstes, e.gruppe FROM dienste_table d"
+                "e.\"artDesDienstes\", e.gruppe FROM dienste_table d"
                 " LEFT JOIN gemeinde_table g ON g.gemeinde_id = d.gemeinde_id"
                 " LEFT JOIN entgelt_tabelle_table e ON e.entgelt_id = d.entgelt_id"
                 " WHERE d.benutzer_id = ? AND d.datum_von IS NOT NULL"

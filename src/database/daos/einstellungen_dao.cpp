@@ -22,7 +22,7 @@ struct EinstellungenRows
         return description;
     }
 
-    static Einstellungen fromRow(const SQLite::Statement &q)
+    static Einstellungen fromRow(const Sql::Statement &q)
     {
         using namespace SqlValues;
         Einstellungen e;

@@ -20,7 +20,7 @@ struct EntgeltRows
 
     static std::optional<qint64> keyOf(const Entgelt &e) { return e.entgeltId; }
 
-    static Entgelt fromRow(const SQLite::Statement &q)
+    static Entgelt fromRow(const Sql::Statement &q)
     {
         using namespace SqlValues;
         Entgelt e;
@@ -35,7 +35,7 @@ struct EntgeltRows
     }
 
     // Binds the fields of table().fields from index on; returns the next free index.
-    static int bindFields(SQLite::Statement &q, int index, const Entgelt &e)
+    static int bindFields(Sql::Statement &q, int index, const Entgelt &e)
     {
         using SqlValues::bind;
         bind(q, index++, e.gruppe);
@@ -116,11 +116,10 @@ std::optional<double> EntgeltDao::getMinStundenFaktorFuerGruppe()
         [&] {
             // The office form shows the smallest hour factor of group D; the group is a fixed value,
             // bound like any other.
-            SQLite::Statement q(
+            Sql::Statement q(
                 m_db.connection(),
-                (QStringLiteral("SELECT MIN(stundenFaktor) FROM entgelt_tabelle_table WHERE gruppe = ?") +
-                 ownerCondition())
-                    .toStdString());
+                (QStringLiteral("SELECT MIN(\"stundenFaktor\") FROM entgelt_tabelle_table WHERE gruppe = ?") +
+                 ownerCondition()));
             int i = 1;
             SqlValues::bind(q, i++, QStringLiteral("D"));
             SqlValues::bindIfPresent(q, i, m_ownerId);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "database/daos/dienste_dao.h"
 #include "database/daos/master_data_dao.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct GemeindeRows
 
     static std::optional<qint64> keyOf(const Gemeinde &g) { return g.gemeindeId; }
 
-    static Gemeinde fromRow(const SQLite::Statement &q)
+    static Gemeinde fromRow(const Sql::Statement &q)
     {
         using namespace SqlValues;
         Gemeinde g;
@@ -50,7 +51,7 @@ struct GemeindeRows
     }
 
     // Binds the fields of table().fields from index on; returns the next free index.
-    static int bindFields(SQLite::Statement &q, int index, const Gemeinde &g)
+    static int bindFields(Sql::Statement &q, int index, const Gemeinde &g)
     {
         using SqlValues::bind;
         bind(q, index++, g.gemeindedefault);
@@ -147,8 +148,8 @@ QList<RowMap> GemeindeDao::getGemeindenFuerBenutzerExport(qint64 benutzerId, boo
             sql += QStringLiteral(
                        " FROM gemeinde_table g INNER JOIN dienste_table d ON d.gemeinde_id = g.gemeinde_id"
                        " WHERE d.benutzer_id = ?") +
-                   ownerCondition(QStringLiteral("d.owner_id"));
-            SQLite::Statement q(m_db.connection(), sql.toStdString());
+                   ownerCondition(QStringLiteral("d.owner_id")) + entryOrder(m_db.connection());
+            Sql::Statement q(m_db.connection(), sql);
             int i = 1;
             SqlValues::bind(q, i++, benutzerId);
             SqlValues::bindIfPresent(q, i, m_ownerId);

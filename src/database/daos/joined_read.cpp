@@ -1,7 +1,5 @@
 #include "database/daos/joined_read.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 #include <QByteArray>
 #include <QVariant>
@@ -13,20 +11,13 @@ constexpr size_t kSharedTextsPerColumn = 256;
 
 }  // namespace
 
-JoinedRead::JoinedRead(SQLite::Database &db, const QString &sql) : m_db(db.getHandle())
-{
-    const QByteArray utf8 = sql.toUtf8();
-    check(sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &m_statement, nullptr));
-}
+JoinedRead::JoinedRead(Sql::Connection &db, const QString &sql) : m_query(db, sql) {}
 
-JoinedRead::~JoinedRead()
-{
-    sqlite3_finalize(m_statement);
-}
+JoinedRead::~JoinedRead() = default;
 
 void JoinedRead::bind(qint64 value)
 {
-    check(sqlite3_bind_int64(m_statement, m_nextIndex++, value));
+    m_query.bind(m_nextIndex++, value);
 }
 
 void JoinedRead::bindIfPresent(const std::optional<qint64> &value)
@@ -52,12 +43,7 @@ std::optional<RowMap> JoinedRead::firstRow(const QStringList &keys)
 
 bool JoinedRead::step()
 {
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    throw SQLite::Exception(m_db, rc);
+    return m_query.executeStep();
 }
 
 RowMap JoinedRead::currentRow(const QStringList &keys)
@@ -65,13 +51,16 @@ RowMap JoinedRead::currentRow(const QStringList &keys)
     const int n = static_cast<int>(keys.size());
     if (m_texts.size() < static_cast<size_t>(n))
         m_texts.resize(static_cast<size_t>(n));
+    sqlite3_stmt *const statement = m_query.sqliteHandle();
+    if (!statement)
+        return currentServerRow(keys);
     QVariantList values;
     values.reserve(n);
     for (int c = 0; c < n; ++c) {
         // The connection is used by the user-interface thread alone, so a cell may be read through
         // its value object: one call into the connection per cell instead of one for the type and
         // more for the content.
-        sqlite3_value *cell = sqlite3_column_value(m_statement, c);
+        sqlite3_value *cell = sqlite3_column_value(statement, c);
         switch (sqlite3_value_type(cell)) {
             case SQLITE_INTEGER:
                 values.emplaceBack(static_cast<qint64>(sqlite3_value_int64(cell)));
@@ -96,6 +85,34 @@ RowMap JoinedRead::currentRow(const QStringList &keys)
     return RowMap(keys, std::move(values));
 }
 
+RowMap JoinedRead::currentServerRow(const QStringList &keys)
+{
+    const int n = static_cast<int>(keys.size());
+    QVariantList values;
+    values.reserve(n);
+    for (int c = 0; c < n; ++c) {
+        switch (m_query.columnType(c)) {
+            case Sql::ColumnType::Integer:
+                values.emplaceBack(m_query.int64(c));
+                break;
+            case Sql::ColumnType::Real:
+                values.emplaceBack(m_query.real(c));
+                break;
+            case Sql::ColumnType::Text: {
+                const std::string_view text = m_query.text(c);
+                values.emplaceBack(sharedText(c, text.data(), static_cast<int>(text.size())));
+                break;
+            }
+            case Sql::ColumnType::Blob:
+                values.emplaceBack(m_query.blob(c));
+                break;
+            default:
+                values.emplaceBack();  // NULL: none
+        }
+    }
+    return RowMap(keys, std::move(values));
+}
+
 // The names of musicians, employers, kinds of service and pay groups repeat on nearly every row of
 // a list. Decoding each distinct text once and sharing the QString saves an allocation and a UTF-8
 // decode per cell and keeps a list of thousands of services small.
@@ -109,10 +126,4 @@ QString JoinedRead::sharedText(int column, const char *data, int size)
     if (cache.size() < kSharedTextsPerColumn)
         cache.emplace(std::string(bytes), decoded);
     return decoded;
-}
-
-void JoinedRead::check(int rc) const
-{
-    if (rc != SQLITE_OK)
-        throw SQLite::Exception(m_db, rc);
 }

@@ -11,21 +11,17 @@
 
 #include "models/row_map.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-namespace SQLite {
-class Database;
-}
+#include "database/sql/sql_statement.h"
 
 // One joined read whose rows become RowMaps: column c of the statement goes to keys[c], SQL NULL to
 // an invalid QVariant, integers to qint64, reals to double, texts to QString. A service list holds
-// thousands of rows, so the statement is stepped through the connection's C handle and every row
-// shares the one key list. Errors are raised as SQLite::Exception like every other statement of the
+// thousands of rows, so a row of the file is read through SQLite's C interface in one pass and every
+// row shares the one key list. Errors are raised as Sql::Error like every other statement of the
 // store, so the guard around the operation reports them.
 class JoinedRead
 {
 public:
-    JoinedRead(SQLite::Database &db, const QString &sql);
+    JoinedRead(Sql::Connection &db, const QString &sql);
     ~JoinedRead();
     JoinedRead(const JoinedRead &) = delete;
     JoinedRead &operator=(const JoinedRead &) = delete;
@@ -42,8 +38,8 @@ public:
 private:
     bool step();
     RowMap currentRow(const QStringList &keys);
+    RowMap currentServerRow(const QStringList &keys);
     QString sharedText(int column, const char *data, int size);
-    void check(int rc) const;
 
     struct TextHash
     {
@@ -52,8 +48,7 @@ private:
     };
     using TextCache = std::unordered_map<std::string, QString, TextHash, std::equal_to<>>;
 
-    sqlite3 *m_db;
-    sqlite3_stmt *m_statement = nullptr;
+    Sql::Statement m_query;
     int m_nextIndex = 1;
     std::vector<TextCache> m_texts;  // per column
 };

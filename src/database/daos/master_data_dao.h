@@ -1,8 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,13 +12,14 @@
 #include "database/daos/owner_scoped_dao.h"
 #include "database/daos/sql_values.h"
 #include "database/db_guard.h"
+#include "database/sql/sql_transaction.h"
 
 // The operations the tables of musicians, employers and pay entries have in common, written once;
 // the settings use its reads and the services its writes. Traits describes one table:
 //   using Record = ...;
 //   static const MasterDataTable &table();
-//   static Record fromRow(const SQLite::Statement &q);                        // key, then the fields
-//   static int bindFields(SQLite::Statement &q, int index, const Record &r);  // returns the next index
+//   static Record fromRow(const Sql::Statement &q);                        // key, then the fields
+//   static int bindFields(Sql::Statement &q, int index, const Record &r);  // returns the next index
 //   static std::optional<qint64> keyOf(const Record &r);
 // Only what a data-access object calls is compiled, so a read-only table needs no bindFields.
 //
@@ -42,7 +40,7 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Statement q(m_db.connection(), (table().selectAll + ownerWhere()).toStdString());
+                Sql::Statement q(m_db.connection(), (table().selectAll + ownerWhere()));
                 int i = 1;
                 SqlValues::bindIfPresent(q, i, m_ownerId);
                 QList<Record> result;
@@ -62,9 +60,8 @@ public:
     {
         return dbGuard(
             [&]() -> std::optional<Record> {
-                SQLite::Statement q(
-                    m_db.connection(),
-                    (table().selectAll + QStringLiteral(" WHERE %1 = ?").arg(column) + ownerCondition()).toStdString());
+                Sql::Statement q(m_db.connection(),
+                                 (table().selectAll + QStringLiteral(" WHERE %1 = ?").arg(column) + ownerCondition()));
                 int i = 1;
                 SqlValues::bind(q, i++, value);
                 SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -83,20 +80,18 @@ public:
     {
         return dbGuard(
             [&]() -> std::optional<Record> {
-                SQLite::Database &db = m_db.connection();
+                Sql::Connection &db = m_db.connection();
                 {
-                    SQLite::Statement flagged(
+                    Sql::Statement flagged(
                         db, (table().selectAll + QStringLiteral(" WHERE %1 = 1").arg(table().defaultFlag) +
-                             ownerCondition() + QStringLiteral(" LIMIT 1"))
-                                .toStdString());
+                             ownerCondition() + QStringLiteral(" LIMIT 1")));
                     int i = 1;
                     SqlValues::bindIfPresent(flagged, i, m_ownerId);
                     if (flagged.executeStep())
                         return Traits::fromRow(flagged);
                 }
                 // No flagged row: the first one in database order stands in.
-                SQLite::Statement first(db,
-                                        (table().selectAll + ownerWhere() + QStringLiteral(" LIMIT 1")).toStdString());
+                Sql::Statement first(db, (table().selectAll + ownerWhere() + QStringLiteral(" LIMIT 1")));
                 int i = 1;
                 SqlValues::bindIfPresent(first, i, m_ownerId);
                 if (first.executeStep())
@@ -117,8 +112,8 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Database &db = m_db.connection();
-                SQLite::Transaction transaction(db);
+                Sql::Connection &db = m_db.connection();
+                Sql::Transaction transaction(db);
                 for (const Record &r : records)
                     insertRow(db, r);
                 transaction.commit();
@@ -136,7 +131,7 @@ public:
                     throw std::invalid_argument(table().noKey);
                 // The owner stays as it is: an account changes only its own rows, an administrator
                 // edits without taking the row over.
-                SQLite::Statement q(m_db.connection(), (table().updateByKey + ownerCondition()).toStdString());
+                Sql::Statement q(m_db.connection(), (table().updateByKey + ownerCondition()));
                 int i = Traits::bindFields(q, 1, r);
                 SqlValues::bind(q, i++, *key);
                 SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -152,8 +147,8 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Database &db = m_db.connection();
-                SQLite::Transaction transaction(db);
+                Sql::Connection &db = m_db.connection();
+                Sql::Transaction transaction(db);
                 const std::optional<std::optional<qint64>> owner = ownerOfRowInScope(db, id);
                 if (!owner)
                     return false;
@@ -177,12 +172,12 @@ public:
         return dbGuard(
             [&] {
                 // Services without musician count as one musician of their own, as in a set of ids.
-                SQLite::Statement q(m_db.connection(), (QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT benutzer_id) + "
-                                                                       "COALESCE(MAX(benutzer_id IS NULL), 0) "
-                                                                       "FROM dienste_table WHERE %1 = ?")
-                                                            .arg(table().key) +
-                                                        ownerCondition())
-                                                           .toStdString());
+                Sql::Statement q(m_db.connection(),
+                                 (QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT benutzer_id) + "
+                                                 "COALESCE(MAX(CASE WHEN benutzer_id IS NULL THEN 1 ELSE 0 END), 0) "
+                                                 "FROM dienste_table WHERE %1 = ?")
+                                      .arg(table().key) +
+                                  ownerCondition()));
                 int i = 1;
                 SqlValues::bind(q, i++, id);
                 SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -202,12 +197,12 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Database &db = m_db.connection();
-                SQLite::Transaction transaction(db);
+                Sql::Connection &db = m_db.connection();
+                Sql::Transaction transaction(db);
                 if (!ownerOfRowInScope(db, id))
                     return false;
                 const auto run = [&](const QString &sql) {
-                    SQLite::Statement q(db, (sql + ownerCondition()).toStdString());
+                    Sql::Statement q(db, (sql + ownerCondition()));
                     int i = 1;
                     SqlValues::bind(q, i++, id);
                     SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -228,9 +223,9 @@ public:
     {
         return dbGuard(
             [&] {
-                return m_db.connection()
-                    .execAndGet(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table().table).toStdString())
-                    .getInt();
+                Sql::Statement q(m_db.connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table().table));
+                q.executeStep();
+                return static_cast<int>(SqlValues::int64At(q, 0));
             },
             [] { return 0; });
     }
@@ -239,9 +234,8 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Statement q(
-                    m_db.connection(),
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE owner_id = ?").arg(table().table).toStdString());
+                Sql::Statement q(m_db.connection(),
+                                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE owner_id = ?").arg(table().table));
                 SqlValues::bind(q, 1, owner);
                 q.executeStep();
                 return static_cast<int>(SqlValues::int64At(q, 0));
@@ -273,40 +267,41 @@ public:
 private:
     static const MasterDataTable &table() { return Traits::table(); }
 
-    qint64 insertRow(SQLite::Database &db, const Record &r)
+    qint64 insertRow(Sql::Connection &db, const Record &r)
     {
         const std::optional<qint64> key = Traits::keyOf(r);
-        SQLite::Statement q(db, (key ? table().insertWithKey : table().insertWithoutKey).toStdString());
+        Sql::Statement q(db, key ? table().insertWithKey : table().insertWithoutKey, key ? QString() : table().key);
         int i = 1;
         if (key)
             SqlValues::bind(q, i++, *key);
         i = Traits::bindFields(q, i, r);
         SqlValues::bind(q, i, m_ownerId);
         q.exec();
-        return static_cast<qint64>(db.getLastInsertRowid());
+        if (key) {
+            db.keyInserted(table().table, table().key, *key);
+            return *key;
+        }
+        return q.insertedId();
     }
 
     // " WHERE owner_id = ?" when scoped, for statements without a condition of their own.
     QString ownerWhere() const { return m_ownerId ? QStringLiteral(" WHERE owner_id = ?") : QString(); }
 
-    void clearDefaults(SQLite::Database &db)
+    void clearDefaults(Sql::Connection &db)
     {
-        SQLite::Statement q(db, (QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 IS NOT NULL")
-                                     .arg(table().table, table().defaultFlag, table().key) +
-                                 ownerCondition())
-                                    .toStdString());
+        Sql::Statement q(db, (QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 IS NOT NULL")
+                                  .arg(table().table, table().defaultFlag, table().key) +
+                              ownerCondition()));
         int i = 1;
         SqlValues::bindIfPresent(q, i, m_ownerId);
         q.exec();
     }
 
     // The owner of the row (none: a row without owner) when the row exists and is in scope.
-    std::optional<std::optional<qint64>> ownerOfRowInScope(SQLite::Database &db, qint64 id)
+    std::optional<std::optional<qint64>> ownerOfRowInScope(Sql::Connection &db, qint64 id)
     {
-        SQLite::Statement q(
-            db,
-            (QStringLiteral("SELECT owner_id FROM %1 WHERE %2 = ?").arg(table().table, table().key) + ownerCondition())
-                .toStdString());
+        Sql::Statement q(db, (QStringLiteral("SELECT owner_id FROM %1 WHERE %2 = ?").arg(table().table, table().key) +
+                              ownerCondition()));
         int i = 1;
         SqlValues::bind(q, i++, id);
         SqlValues::bindIfPresent(q, i, m_ownerId);
@@ -316,22 +311,20 @@ private:
     }
 
     // Clears the marks of one owner's rows (owner none: the rows without owner).
-    void clearOwnersDefaults(SQLite::Database &db, std::optional<qint64> owner)
+    void clearOwnersDefaults(Sql::Connection &db, std::optional<qint64> owner)
     {
-        SQLite::Statement q(db, QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS ?")
-                                    .arg(table().table, table().defaultFlag)
-                                    .toStdString());
+        Sql::Statement q(db, QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 <> 0 AND owner_id IS NOT DISTINCT FROM ?")
+                                 .arg(table().table, table().defaultFlag));
         SqlValues::bind(q, 1, owner);
         q.exec();
     }
 
-    void markDefault(SQLite::Database &db, qint64 id)
+    void markDefault(Sql::Connection &db, qint64 id)
     {
-        SQLite::Statement q(
+        Sql::Statement q(
             db,
             (QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ?").arg(table().table, table().defaultFlag, table().key) +
-             ownerCondition())
-                .toStdString());
+             ownerCondition()));
         int i = 1;
         SqlValues::bind(q, i++, id);
         SqlValues::bindIfPresent(q, i, m_ownerId);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,33 +7,35 @@
 #include <cstdint>
 #include <optional>
 
-// Conversions between SQLite values and the field types of the records, shared by the data-access
-// objects. SQL NULL is none (std::nullopt, or an invalid QVariant in joined rows) throughout; texts
-// are UTF-8 in the file.
+#include "database/sql/sql_statement.h"
+
+// Conversions between the values of either engine and the field types of the records, shared by the
+// data-access objects. SQL NULL is none (std::nullopt, or an invalid QVariant in joined rows)
+// throughout; texts are UTF-8 in the store.
 namespace SqlValues {
 
-inline void bind(SQLite::Statement &q, int index, qint64 value)
-{
-    q.bind(index, static_cast<int64_t>(value));
-}
-
-inline void bind(SQLite::Statement &q, int index, int value)
-{
-    q.bind(index, static_cast<int32_t>(value));
-}
-
-inline void bind(SQLite::Statement &q, int index, double value)
+inline void bind(Sql::Statement &q, int index, qint64 value)
 {
     q.bind(index, value);
 }
 
-inline void bind(SQLite::Statement &q, int index, const QString &value)
+inline void bind(Sql::Statement &q, int index, int value)
 {
-    q.bind(index, value.toStdString());
+    q.bind(index, static_cast<qint64>(value));
+}
+
+inline void bind(Sql::Statement &q, int index, double value)
+{
+    q.bind(index, value);
+}
+
+inline void bind(Sql::Statement &q, int index, const QString &value)
+{
+    q.bind(index, value);
 }
 
 template <typename T>
-void bind(SQLite::Statement &q, int index, const std::optional<T> &value)
+void bind(Sql::Statement &q, int index, const std::optional<T> &value)
 {
     if (value)
         bind(q, index, *value);
@@ -46,71 +45,65 @@ void bind(SQLite::Statement &q, int index, const std::optional<T> &value)
 
 // For conditions that are only part of the statement when their value is present (owner, period):
 // binds at index and advances it, or does nothing.
-inline void bindIfPresent(SQLite::Statement &q, int &index, const std::optional<qint64> &value)
+inline void bindIfPresent(Sql::Statement &q, int &index, const std::optional<qint64> &value)
 {
     if (value)
         bind(q, index++, *value);
 }
 
-inline qint64 int64At(const SQLite::Statement &q, int index)
+inline qint64 int64At(const Sql::Statement &q, int index)
 {
-    return q.getColumn(index).getInt64();
+    return q.int64(index);
 }
 
-inline std::optional<qint64> optInt64At(const SQLite::Statement &q, int index)
+inline std::optional<qint64> optInt64At(const Sql::Statement &q, int index)
 {
-    const SQLite::Column c = q.getColumn(index);
-    if (c.isNull())
+    if (q.isNull(index))
         return std::nullopt;
-    return c.getInt64();
+    return q.int64(index);
 }
 
-inline std::optional<double> optDoubleAt(const SQLite::Statement &q, int index)
+inline std::optional<double> optDoubleAt(const Sql::Statement &q, int index)
 {
-    const SQLite::Column c = q.getColumn(index);
-    if (c.isNull())
+    if (q.isNull(index))
         return std::nullopt;
-    return c.getDouble();
+    return q.real(index);
 }
 
-inline QString textOf(const SQLite::Column &c)
+inline QString textAt(const Sql::Statement &q, int index)
 {
-    // The text must be fetched before its length (SQLite may convert the value on the first call).
-    const char *text = c.getText();
-    return QString::fromUtf8(text, c.getBytes());
+    return q.qtext(index);
 }
 
-inline QString textAt(const SQLite::Statement &q, int index)
+inline std::optional<QString> optTextAt(const Sql::Statement &q, int index)
 {
-    return textOf(q.getColumn(index));
-}
-
-inline std::optional<QString> optTextAt(const SQLite::Statement &q, int index)
-{
-    const SQLite::Column c = q.getColumn(index);
-    if (c.isNull())
+    if (q.isNull(index))
         return std::nullopt;
-    return textOf(c);
+    return q.qtext(index);
 }
 
 // The raw value of a column for a joined row: qint64, double, QString, QByteArray or invalid for NULL.
-inline QVariant variantAt(const SQLite::Statement &q, int index)
+inline QVariant variantAt(const Sql::Statement &q, int index)
 {
-    const SQLite::Column c = q.getColumn(index);
-    switch (c.getType()) {
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qint64>(c.getInt64()));
-        case SQLITE_FLOAT:
-            return QVariant(c.getDouble());
-        case SQLITE_TEXT:
-            return QVariant(textOf(c));
-        case SQLITE_BLOB: {
-            const char *data = static_cast<const char *>(c.getBlob());
-            return QVariant(QByteArray(data, c.getBytes()));
-        }
+    switch (q.columnType(index)) {
+        case Sql::ColumnType::Integer:
+            return QVariant(q.int64(index));
+        case Sql::ColumnType::Real:
+            return QVariant(q.real(index));
+        case Sql::ColumnType::Text:
+            return QVariant(q.qtext(index));
+        case Sql::ColumnType::Blob:
+            return QVariant(q.blob(index));
         default:
             return QVariant();
     }
+}
+
+// A fixed name of the schema as an identifier ("stundenSatz" keeps its case on the server). The
+// same rule as each engine's own quoting, for statements built once before any connection exists.
+inline QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 // "SELECT a, b FROM t"

@@ -1,6 +1,5 @@
 #include "services/backup/backup_row_import.h"
 
-#include <SQLiteCpp/Database.h>
 #include <QStringList>
 #include <stdexcept>
 
@@ -17,7 +16,7 @@ QString insertStatement(const BackupLayout::Table &table)
 {
     QStringList columns;
     for (const Column &column : table.columns)
-        columns << BackupLayout::text(column.column);
+        columns << SqlValues::quoted(BackupLayout::text(column.column));
     return SqlValues::insertInto(BackupLayout::text(table.sqlTable), columns);
 }
 
@@ -27,9 +26,9 @@ const QString kTextOrNull = QStringLiteral("muss Text oder null sein");
 
 }  // namespace
 
-BackupRowImport::BackupRowImport(SQLite::Database &db, const BackupLayout::Table &table, std::optional<qint64> ownerId,
+BackupRowImport::BackupRowImport(Sql::Connection &db, const BackupLayout::Table &table, std::optional<qint64> ownerId,
                                  const ForeignIds *foreign)
-    : m_table(table), m_ownerId(ownerId), m_foreign(foreign), m_insert(db, insertStatement(table).toStdString())
+    : m_table(table), m_ownerId(ownerId), m_foreign(foreign), m_insert(db, insertStatement(table))
 {
     for (const BackupLayout::ColumnRules &rules : table.rules)
         m_rules.emplace_back(table.indexOf(rules.member), &rules);
@@ -111,7 +110,7 @@ void BackupRowImport::bindColumn(int index, const BackupValue &value)
         // An owner beyond the largest id would leave no next id for the accounts.
         if (value.kind != Kind::Integer || value.integer > BackupLayout::kMaxId)
             failWithValue(column.member, kIntOrNull, value);
-        m_insert.bind(parameter, static_cast<int64_t>(value.integer));
+        m_insert.bind(parameter, static_cast<qint64>(value.integer));
         return;
     }
     if (value.isAbsent()) {
@@ -129,7 +128,7 @@ void BackupRowImport::bindColumn(int index, const BackupValue &value)
         case ValueKind::Integer:
             if (value.kind != Kind::Integer)
                 failWithValue(column.member, kIntOrNull, value);
-            m_insert.bind(parameter, static_cast<int64_t>(value.integer));
+            m_insert.bind(parameter, static_cast<qint64>(value.integer));
             return;
         case ValueKind::Real:
             if (!value.isNumeric())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Statement.h>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -10,12 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "database/sql/sql_statement.h"
 #include "services/backup/backup_layout.h"
 #include "services/backup/backup_row_reader.h"
-
-namespace SQLite {
-class Database;
-}
 
 // Inserts the rows of one table of a backup, each as the file gives it: the owner filter of a
 // normal account, the table's rules in their order, the member's type, the defaults, and one plain
@@ -29,7 +25,7 @@ public:
     using ForeignIds = std::map<std::string_view, IdSet>;
 
     // ownerId: the normal account that imports (none: an administrator); foreign: only with one.
-    BackupRowImport(SQLite::Database &db, const BackupLayout::Table &table, std::optional<qint64> ownerId,
+    BackupRowImport(Sql::Connection &db, const BackupLayout::Table &table, std::optional<qint64> ownerId,
                     const ForeignIds *foreign);
 
     void insert(const BackupRowReader::Row &row);
@@ -45,7 +41,7 @@ private:
     const BackupLayout::Table &m_table;
     std::optional<qint64> m_ownerId;
     const ForeignIds *m_foreign;
-    SQLite::Statement m_insert;
+    Sql::Statement m_insert;
     // The table's rules with the position of their member.
     std::vector<std::pair<int, const BackupLayout::ColumnRules *>> m_rules;
 };

@@ -1,8 +1,5 @@
 #include "services/backup/backup_service.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <QBuffer>
 #include <QDebug>
 #include <QStringList>
@@ -12,6 +9,7 @@
 
 #include "database/app_database.h"
 #include "database/daos/sql_values.h"
+#include "database/sql/sql_transaction.h"
 #include "database/stack_trace.h"
 #include "providers/owner_propagation.h"
 #include "services/backup/backup_header_reader.h"
@@ -55,12 +53,15 @@ QStringList sqlColumns(const Table &table)
 }
 
 // One select per table, in the database's storage order.
-void writeTable(SQLite::Database &db, const Table &table, std::optional<qint64> ownerId, BackupJsonWriter &out)
+void writeTable(Sql::Connection &db, const Table &table, std::optional<qint64> ownerId, BackupJsonWriter &out)
 {
-    QString sql = SqlValues::selectFrom(BackupLayout::text(table.sqlTable), sqlColumns(table));
+    QStringList columns;
+    for (const QString &column : sqlColumns(table))
+        columns << SqlValues::quoted(column);
+    QString sql = SqlValues::selectFrom(BackupLayout::text(table.sqlTable), columns);
     if (ownerId)
         sql += QStringLiteral(" WHERE owner_id = ?");
-    SQLite::Statement query(db, toStd(sql));
+    Sql::Statement query(db, sql);
     int index = 1;
     SqlValues::bindIfPresent(query, index, ownerId);
     out.beginArray();
@@ -68,25 +69,22 @@ void writeTable(SQLite::Database &db, const Table &table, std::optional<qint64> 
         out.beginObject();
         for (int i = 0; i < table.columns.size(); ++i) {
             const Column &column = table.columns[i];
-            const SQLite::Column value = query.getColumn(i);
             out.key(column.member);
-            switch (value.getType()) {
-                case SQLITE_NULL:
+            switch (query.columnType(i)) {
+                case Sql::ColumnType::Null:
                     out.null();
                     break;
-                case SQLITE_INTEGER:
+                case Sql::ColumnType::Integer:
                     if (column.kind == BackupLayout::ValueKind::Real)
-                        out.number(value.getDouble());
+                        out.number(query.real(i));
                     else
-                        out.integer(value.getInt64());
+                        out.integer(query.int64(i));
                     break;
-                case SQLITE_FLOAT:
-                    out.number(value.getDouble());
+                case Sql::ColumnType::Real:
+                    out.number(query.real(i));
                     break;
                 default: {
-                    // The text must be fetched before its length.
-                    const char *text = value.getText();
-                    const std::string_view utf8(text, std::size_t(value.getBytes()));
+                    const std::string_view utf8 = query.text(i);
                     if (!Utf8Scanner::isValid(utf8))
                         throw std::runtime_error(toStd(BackupLayout::text(table.name) + QLatin1Char('.') +
                                                        BackupLayout::text(column.member) +
@@ -101,34 +99,31 @@ void writeTable(SQLite::Database &db, const Table &table, std::optional<qint64> 
     out.endArray();
 }
 
-std::int64_t maxOf(SQLite::Database &db, std::string_view table, std::string_view column)
+std::int64_t maxOf(Sql::Connection &db, std::string_view table, std::string_view column)
 {
-    // Only integers count: a text in the column names no row.
-    SQLite::Statement q(db, toStd(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE typeof(%2) = 'integer'")
-                                      .arg(BackupLayout::text(table), BackupLayout::text(column))));
+    Sql::Statement q(db, db.integerMaxQuery(BackupLayout::text(table), BackupLayout::text(column)));
     q.executeStep();
-    return q.getColumn(0).isNull() ? 0 : q.getColumn(0).getInt64();
+    return q.isNull(0) ? 0 : q.int64(0);
 }
 
-void setSequence(SQLite::Database &db, std::string_view table, std::int64_t value)
+// The key column of a table of the backup (the accounts' is not part of it).
+QString keyOf(std::string_view table)
 {
-    SQLite::Statement remove(db, "DELETE FROM sqlite_sequence WHERE name = ?");
-    remove.bindNoCopy(1, table.data());
-    remove.exec();
-    if (value <= 0)
-        return;
-    SQLite::Statement insert(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)");
-    insert.bindNoCopy(1, table.data());
-    insert.bind(2, static_cast<int64_t>(value));
-    insert.exec();
+    for (const Table &t : BackupLayout::tables()) {
+        if (t.sqlTable == table)
+            return BackupLayout::text(t.idMember);
+    }
+    return QStringLiteral("user_id");
 }
 
-std::int64_t sequenceOf(SQLite::Database &db, std::string_view table)
+void setSequence(Sql::Connection &db, std::string_view table, std::int64_t value)
 {
-    SQLite::Statement q(db, "SELECT MAX(seq) FROM sqlite_sequence WHERE name = ?");
-    q.bindNoCopy(1, table.data());
-    q.executeStep();
-    return q.getColumn(0).isNull() ? 0 : q.getColumn(0).getInt64();
+    db.setCounter(BackupLayout::text(table), keyOf(table), value);
+}
+
+std::int64_t sequenceOf(Sql::Connection &db, std::string_view table)
+{
+    return db.counter(BackupLayout::text(table), keyOf(table));
 }
 
 }  // namespace
@@ -154,7 +149,7 @@ QByteArray BackupService::exportToJson()
 {
     try {
         requireSignIn();
-        SQLite::Database &db = m_database.connection();
+        Sql::Connection &db = m_database.connection();
         QByteArray text;
         BackupJsonWriter out(text);
         out.beginObject();
@@ -246,10 +241,10 @@ void BackupService::importFromJson(QIODevice &device, const FileCheck &check)
 
 void BackupService::importChecked(QIODevice &device, const FileCheck &check)
 {
-    SQLite::Database &db = m_database.connection();
+    Sql::Connection &db = m_database.connection();
     // Everything below runs in this one transaction and without a turn of the event loop: no other
     // statement of the program sees half an import, and any failure rolls all of it back.
-    SQLite::Transaction transaction(db);
+    Sql::Transaction transaction(db);
     deleteData(db);
 
     // What stays after a normal account's delete belongs to others: its rows may not point there.
@@ -259,12 +254,11 @@ void BackupService::importChecked(QIODevice &device, const FileCheck &check)
             if (table.name != "Benutzer" && table.name != "Gemeinde" && table.name != "EntgeltTabelle")
                 continue;
             BackupRowImport::IdSet &ids = foreign[table.sqlTable];
-            SQLite::Statement q(
-                db, toStd(QStringLiteral("SELECT %1 FROM %2 WHERE owner_id IS NULL OR owner_id <> ?")
-                              .arg(BackupLayout::text(table.idMember), BackupLayout::text(table.sqlTable))));
-            q.bind(1, static_cast<int64_t>(*m_ownerId));
+            Sql::Statement q(db, QStringLiteral("SELECT %1 FROM %2 WHERE owner_id IS NULL OR owner_id <> ?")
+                                     .arg(BackupLayout::text(table.idMember), BackupLayout::text(table.sqlTable)));
+            q.bind(1, *m_ownerId);
             while (q.executeStep())
-                ids.insert(q.getColumn(0).getInt64());
+                ids.insert(q.int64(0));
         }
     }
 
@@ -294,17 +288,17 @@ void BackupService::importChecked(QIODevice &device, const FileCheck &check)
     transaction.commit();
 }
 
-void BackupService::deleteData(SQLite::Database &db)
+void BackupService::deleteData(Sql::Connection &db)
 {
     try {
         for (const char *table :
              {"dienste_table", "benutzer_table", "gemeinde_table", "entgelt_tabelle_table", "einstellungen_table"}) {
             if (m_ownerId) {
-                SQLite::Statement q(db, std::string("DELETE FROM ") + table + " WHERE owner_id = ?");
-                q.bind(1, static_cast<int64_t>(*m_ownerId));
+                Sql::Statement q(db, std::string("DELETE FROM ") + table + " WHERE owner_id = ?");
+                q.bind(1, *m_ownerId);
                 q.exec();
             } else {
-                db.exec(std::string("DELETE FROM ") + table);
+                db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
             }
         }
     } catch (const std::exception &e) {
@@ -315,7 +309,7 @@ void BackupService::deleteData(SQLite::Database &db)
     }
 }
 
-void BackupService::resetAutoincrement(SQLite::Database &db)
+void BackupService::resetAutoincrement(Sql::Connection &db)
 {
     try {
         // Each table's next id lies above every id it holds and every id that names one of its

@@ -10,8 +10,8 @@
 
 class AppDatabase;
 class QIODevice;
-namespace SQLite {
-class Database;
+namespace Sql {
+class Connection;
 }
 
 // Saves the data of the signed-in account to a JSON backup and restores it from one. An
@@ -60,8 +60,8 @@ private:
     void requireSignIn() const;
     static FileCheck readHeader(QIODevice &device);
     void importChecked(QIODevice &device, const FileCheck &check);
-    void deleteData(SQLite::Database &db);
-    void resetAutoincrement(SQLite::Database &db);
+    void deleteData(Sql::Connection &db);
+    void resetAutoincrement(Sql::Connection &db);
 
     AppDatabase &m_database;
     bool m_signedIn;

@@ -1,7 +1,5 @@
 #include "services/settings/einstellungen_service.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <QLocale>
 #include <cmath>
 #include <exception>
@@ -107,8 +105,8 @@ const QHash<qint64, std::optional<qint64>> &EinstellungenService::owners()
     if (!m_owners) {
         m_owners = dbGuard(
             [this] {
-                SQLite::Statement q(m_registry.appDatabaseProvider().connection(),
-                                    "SELECT einstellungen_id, owner_id FROM einstellungen_table");
+                Sql::Statement q(m_registry.appDatabaseProvider().connection(),
+                                 "SELECT einstellungen_id, owner_id FROM einstellungen_table");
                 QHash<qint64, std::optional<qint64>> result;
                 while (q.executeStep())
                     result.insert(SqlValues::int64At(q, 0), SqlValues::optInt64At(q, 1));
@@ -175,7 +173,7 @@ std::optional<QString> EinstellungenService::save(const EinstellungenWerte &wert
         // Hidden kilometre fields are stored too, with what they hold (0 for no number).
         const double kmAb = parseKm(werte.kmAb).value_or(0.0);
         const double kmBis = parseKm(werte.kmBis).value_or(0.0);
-        const auto bindValues = [&](SQLite::Statement &q) {
+        const auto bindValues = [&](Sql::Statement &q) {
             int i = 1;
             SqlValues::bind(q, i++, benutzerId);
             SqlValues::bind(q, i++, qint64(werte.kmFilterAktiv ? 1 : 0));
@@ -187,26 +185,25 @@ std::optional<QString> EinstellungenService::save(const EinstellungenWerte &wert
             SqlValues::bind(q, i++, qint64(werte.dienstEndeNutzeStartDatum ? 1 : 0));
             return i;
         };
-        const QStringList columns{QStringLiteral("benutzer_id"), QStringLiteral("kmFilterAktiv"),
-                                  QStringLiteral("kmAb"),        QStringLiteral("kmBis"),
-                                  QStringLiteral("themeMode"),   QStringLiteral("updateModus"),
-                                  QStringLiteral("updateUrl"),   QStringLiteral("dienstEndeNutzeStartDatum")};
+        QStringList columns;
+        for (const char *name : {"benutzer_id", "kmFilterAktiv", "kmAb", "kmBis", "themeMode", "updateModus",
+                                 "updateUrl", "dienstEndeNutzeStartDatum"})
+            columns.append(SqlValues::quoted(QLatin1String(name)));
         const QString table = QStringLiteral("einstellungen_table");
-        SQLite::Database &db = m_registry.appDatabaseProvider().connection();
+        Sql::Connection &db = m_registry.appDatabaseProvider().connection();
         if (row) {
             // Id and owner of the row stay; a normal account changes only its own or an ownerless row.
             QString sql = SqlValues::updateWhereKey(table, columns, QStringLiteral("einstellungen_id"));
             if (m_ownerId)
                 sql += QStringLiteral(" AND (owner_id = ? OR owner_id IS NULL)");
-            SQLite::Statement q(db, sql.toStdString());
+            Sql::Statement q(db, sql);
             int i = bindValues(q);
             SqlValues::bind(q, i++, row->einstellungenId);
             SqlValues::bindIfPresent(q, i, m_ownerId);
             if (q.exec() != 1)
                 throw std::runtime_error("Die Einstellungen wurden nicht mehr gefunden.");
         } else {
-            SQLite::Statement q(
-                db, SqlValues::insertInto(table, QStringList(columns) << QStringLiteral("owner_id")).toStdString());
+            Sql::Statement q(db, SqlValues::insertInto(table, QStringList(columns) << QStringLiteral("owner_id")));
             const int i = bindValues(q);
             SqlValues::bind(q, i, m_ownerId);
             q.exec();
