@@ -51,7 +51,7 @@ public:
     const TableDescriptor &diensteTable() const { return Tables::diensteTable(); }
 
 private:
-    static void prepareSchema(Sql::Connection &db);
+    void prepareSchema(Sql::Connection &db);
     static void createAll(Sql::Connection &db);
     static void upgrade(Sql::Connection &db, int from);
 

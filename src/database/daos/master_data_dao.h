@@ -249,12 +249,10 @@ public:
     {
         return dbGuard(
             [&] {
-                SQLite::Statement q(
-                    m_db.connection(),
-                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1 AND (owner_id IS NULL OR owner_id = ?) "
-                                   "AND %1 IS NOT NULL ORDER BY %1")
-                        .arg(table().key, table().table, table().defaultFlag)
-                        .toStdString());
+                Sql::Statement q(m_db.connection(),
+                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1 AND (owner_id IS NULL OR owner_id = ?) "
+                                                "AND %1 IS NOT NULL ORDER BY %1")
+                                     .arg(table().key, table().table, table().defaultFlag));
                 SqlValues::bind(q, 1, account);
                 QList<qint64> keys;
                 while (q.executeStep())
