@@ -22,6 +22,7 @@
 #include "app/navigator.h"
 #include "bench_timing.h"
 #include "database/app_database.h"
+#include "database/sql/sqlite_connection.h"
 #include "database/daos/dienste_dao.h"
 #include "models/dienst.h"
 #include "platform/core/platform.h"
@@ -142,7 +143,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     AppDatabase database(QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db")));
-    fillStore(database.connection());
+    fillStore(static_cast<Sql::SqliteConnection &>(database.connection()).database());
     DiensteDao dao(database);
     DiensteRepository repository(dao);
 

@@ -19,6 +19,7 @@
 #include "../tests/support/dienste_fuellen.h"
 #include "bench_timing.h"
 #include "database/app_database.h"
+#include "database/sql/sqlite_connection.h"
 #include "database/sicherungskopie_ablage.h"
 #include "database/sicherungskopie_kopierer.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
     const QString store = QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db"));
     {
         AppDatabase database(store);
-        diensteFuellen(database.connection(), kServices);
+        diensteFuellen(static_cast<Sql::SqliteConnection &>(database.connection()).database(), kServices);
     }
     const QDir copies(QDir(dir.path()).filePath(QStringLiteral("Vestra-Sicherungskopien")));
     QDir().mkpath(copies.path());

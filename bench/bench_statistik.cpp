@@ -27,6 +27,7 @@
 #include "app/navigator.h"
 #include "bench_timing.h"
 #include "database/app_database.h"
+#include "database/sql/sqlite_connection.h"
 #include "database/daos/dienste_dao.h"
 #include "platform/core/platform.h"
 #include "providers/registry.h"
@@ -142,8 +143,8 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     AppDatabase database(QDir(dir.path()).filePath(QStringLiteral("zuvuderireroz.db")));
-    fillStore(database.connection());
-    sqlite3 *handle = database.connection().getHandle();
+    fillStore(static_cast<Sql::SqliteConnection &>(database.connection()).database());
+    sqlite3 *handle = static_cast<Sql::SqliteConnection &>(database.connection()).database().getHandle();
     DiensteDao dao(database);
 
     const qint64 from = QDateTime(QDate(kErstesJahr, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();

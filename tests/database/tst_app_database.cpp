@@ -475,7 +475,7 @@ private slots:
         makeOldFile(m_path, 7);
         const QByteArray before = fileBytes(m_path);
         AppDatabase db(m_path);
-        QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
+        QCOMPARE(fileOf(db).execAndGet("PRAGMA user_version").getInt(), 11);
 
         const QDir folder(QDir(m_dir->path()).filePath(QStringLiteral("Vestra-Sicherungskopien")));
         const QStringList copies = folder.entryList(QDir::Files);
@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(userVersion(m_path), 9);
 
         QVERIFY(blocker.remove());
-        QCOMPARE(db.connection().execAndGet("PRAGMA user_version").getInt(), 11);
+        QCOMPARE(fileOf(db).execAndGet("PRAGMA user_version").getInt(), 11);
     }
 
     void newerVersionIsOnlyRelabelled()

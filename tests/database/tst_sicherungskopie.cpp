@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "database/app_database.h"
+#include "database/sql/sqlite_connection.h"
 #include "database/sicherungskopie_ablage.h"
 #include "database/sicherungskopie_name.h"
 #include "services/sicherung/sicherungskopien_dienst.h"
@@ -18,6 +19,13 @@
 #include "support/dienste_fuellen.h"
 
 namespace {
+
+// The open file behind the store, for filling and checking it directly.
+SQLite::Database &datei(AppDatabase &db)
+{
+    return static_cast<Sql::SqliteConnection &>(db.connection()).database();
+}
+
 
 const char *const kKindModus = "--kopie-im-kind";
 
@@ -76,7 +84,7 @@ private:
     void store(int count)
     {
         AppDatabase db(m_store);
-        diensteFuellen(db.connection(), count);
+        diensteFuellen(datei(db), count);
     }
 
     QString anlegen(SicherungsAnlass anlass, const QDateTime &zeit = QDateTime::currentDateTime())
@@ -220,7 +228,7 @@ private slots:
                 QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro"), m_ordner.path()}));
             } else {
                 AppDatabase db(m_store);
-                diensteFuellen(db.connection(), 5000);  // well above the 256 KB
+                diensteFuellen(datei(db), 5000);  // well above the 256 KB
             }
         }
         const QByteArray storeVorher = hash(m_store);
@@ -256,18 +264,18 @@ private slots:
     void restoredOlderCopyIsUpgraded()
     {
         AppDatabase db(m_store);
-        diensteFuellen(db.connection(), 10);
+        diensteFuellen(datei(db), 10);
         const QString alt = anlegen(SicherungsAnlass::Taeglich, QDateTime::currentDateTime().addSecs(-120));
         {
             SQLite::Database copy(alt.toStdString(), SQLite::OPEN_READWRITE);
             copy.exec("ALTER TABLE einstellungen_table DROP COLUMN owner_id");
             copy.exec("PRAGMA user_version = 10");
         }
-        db.connection().exec("DELETE FROM dienste_table");
+        datei(db).exec("DELETE FROM dienste_table");
 
         SicherungskopienDienst::wiederherstellen(m_store, alt);
         db.reopen();
-        SQLite::Database &c = db.connection();
+        SQLite::Database &c = datei(db);
         QCOMPARE(c.execAndGet("PRAGMA user_version").getInt(), 11);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM dienste_table").getInt(), 10);
         QCOMPARE(c.execAndGet("SELECT COUNT(*) FROM einstellungen_table WHERE owner_id IS NULL").getInt(), 0);

@@ -121,10 +121,10 @@ private slots:
     void listOfCopies()
     {
         const QString store = f().database.path();
-        diensteFuellen(f().database.sql(), 3);
+        diensteFuellen(f().database.sqlite(), 3);
         const QDateTime morgen(QDate(2026, 12, 18), QTime(7, 5, 9));
         SicherungskopienDienst::anlegen(store, SicherungsAnlass::Taeglich, morgen);
-        diensteFuellen(f().database.sql(), 1200);
+        diensteFuellen(f().database.sqlite(), 1200);
         const QString kaputt =
             SicherungskopienDienst::anlegen(store, SicherungsAnlass::VorImport, morgen.addSecs(3600));
         {
@@ -159,7 +159,7 @@ private slots:
     void restoreRoundTrip()
     {
         const QString store = f().database.path();
-        diensteFuellen(f().database.sql(), 40);
+        diensteFuellen(f().database.sqlite(), 40);
         const QDateTime morgen = QDateTime(QDate::currentDate(), QTime(6, 30));
         SicherungskopienDienst::anlegen(store, SicherungsAnlass::Taeglich, morgen);
         QList<qint64> ids;
@@ -213,7 +213,7 @@ private slots:
     {
         QFETCH(QString, fall);
         SicherungskopienStart::einrichten(f().registry, f().app->snackBar());
-        diensteFuellen(f().database.sql(), 5);
+        diensteFuellen(f().database.sqlite(), 5);
         if (fall == QStringLiteral("aus"))
             f().platform.preferences.setBool(QStringLiteral("automatische_sicherungskopien"), false);
         if (fall == QStringLiteral("fehler")) {
